@@ -1,0 +1,46 @@
+#include "app/game.h"
+
+#include <cstdlib>
+#include <iostream>
+
+namespace vm {
+
+std::filesystem::path defaultSaveDir() {
+  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::filesystem::path(x) / "velmora";
+  if (const char* h = std::getenv("HOME"); h && *h)
+    return std::filesystem::path(h) / ".local" / "share" / "velmora";
+  return std::filesystem::path(".velmora");
+}
+
+Game::Game(GameOptions opt, Services backend) : opt_(std::move(opt)) {
+  if (opt_.saveDir.empty())
+    save_ = std::make_unique<SaveStore>();
+  else
+    save_ = std::make_unique<SaveStore>(opt_.saveDir / "save.json");
+  traced_ = std::make_unique<TracedServices>(backend);
+  stage_ = std::make_unique<Stage>(opt_.stage, traced_->services(), save_.get());
+  if (opt_.trace) {
+    auto sink = opt_.traceSink;
+    if (!sink) sink = [](const nlohmann::json& j) { std::cout << j.dump() << '\n' << std::flush; };
+    stage_->setTraceSink(sink);
+    Stage* st = stage_.get();
+    traced_->setTrace([st](const std::string& kind, nlohmann::json f) { st->trace(kind, std::move(f)); });
+    save_->setObserver([st](const std::string& key, const nlohmann::json& v) {
+      st->trace("save", {{"key", key}, {"value", v}});
+    });
+  }
+}
+
+Game::~Game() {
+  stage_.reset();
+}
+
+void Game::launch() {
+  auto r = std::make_unique<ScreenRoot>("velmora");
+  ScreenRoot* raw = r.get();
+  registerAllScreens(*raw);
+  root_ = raw;
+  stage_->setRoot(std::move(r));
+}
+
+}  // namespace vm

@@ -1,0 +1,158 @@
+#include "platform/headless/headless.h"
+
+#include <algorithm>
+
+namespace vm::headless {
+
+Audio::PlaybackId RecordedAudio::playMusic(const std::string& track, int startMs, int loops,
+                                           std::function<void()> onComplete) {
+  if (std::find(missing.begin(), missing.end(), track) != missing.end()) return 0;
+  PlaybackId id = next_++;
+  playbacks[id] = Playback{track, startMs, loops, std::move(onComplete), true};
+  return id;
+}
+
+void RecordedAudio::stopMusic(PlaybackId id) {
+  auto it = playbacks.find(id);
+  if (it != playbacks.end()) playbacks.erase(it);
+}
+
+void RecordedAudio::completeTrack(const std::string& track) {
+  std::vector<PlaybackId> done;
+  for (auto& [id, p] : playbacks)
+    if (p.track == track) done.push_back(id);
+  for (PlaybackId id : done) {
+    auto it = playbacks.find(id);
+    if (it == playbacks.end()) continue;
+    auto cb = std::move(it->second.onComplete);
+    playbacks.erase(it);
+    if (cb) cb();
+  }
+}
+
+std::vector<std::string> RecordedAudio::activeTracks() const {
+  std::vector<std::string> v;
+  for (auto& [id, p] : playbacks) v.push_back(p.track);
+  return v;
+}
+
+void RecordedAds::record(std::string name, std::vector<std::string> args) {
+  calls.push_back({std::move(name), std::move(args)});
+  if (onCall) onCall(calls.back());
+}
+
+void RecordedAds::start(const std::string& platform, const std::string& mediaCode, bool paid,
+                        bool debug) {
+  record("start", {platform, mediaCode, paid ? "true" : "false", debug ? "true" : "false"});
+}
+void RecordedAds::requestSplash(int fetchDelayMs, const std::string& position) {
+  record("splash", {std::to_string(fetchDelayMs), position});
+}
+void RecordedAds::addBanner(int place, int margin, int width, int height, bool autoShow,
+                            const std::string& position) {
+  record("banner", {std::to_string(place), std::to_string(margin), std::to_string(width),
+                    std::to_string(height), autoShow ? "true" : "false", position});
+}
+void RecordedAds::setBannerStyle(const std::string& bgColor, int titleSize, int subtitleSize) {
+  record("bannerStyle", {bgColor, std::to_string(titleSize), std::to_string(subtitleSize)});
+}
+void RecordedAds::prepareVideo(const std::string& position, bool autoShow) {
+  record("prepareVideo", {position, autoShow ? "true" : "false"});
+}
+void RecordedAds::loadVideo(const std::string& position, bool autoShow) {
+  record("loadVideo", {position, autoShow ? "true" : "false"});
+}
+
+std::unique_ptr<WebView> FakeWebViews::create(const WebRect& r) {
+  auto v = std::make_unique<FakeWebView>(this, r);
+  views.push_back(v.get());
+  return v;
+}
+
+FakeWebView::~FakeWebView() {
+  disposed = true;
+  if (owner_) {
+    auto& v = owner_->views;
+    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+  }
+}
+
+void FakeWebView::load(const std::string& url) {
+  if (disposed) return;
+  loads.push_back(url);
+  if (owner_ && owner_->onLoad) owner_->onLoad(url);
+}
+
+int ScriptedDownloads::start(const std::string& url, Callbacks cb) {
+  int h = next_++;
+  started.push_back(url);
+  pending_.push_back({h, url, std::move(cb)});
+  if (onStart) onStart(url);
+  return h;
+}
+
+void ScriptedDownloads::cancel(int handle) {
+  std::erase_if(pending_, [handle](const Pending& p) { return p.handle == handle; });
+}
+
+bool ScriptedDownloads::completeOldest(bool ok, const std::vector<unsigned char>& bytes) {
+  if (pending_.empty()) return false;
+  Pending p = std::move(pending_.front());
+  pending_.pop_front();
+  if (ok) {
+    if (p.cb.progress) p.cb.progress(int64_t(bytes.size()), int64_t(bytes.size()));
+    if (p.cb.complete) p.cb.complete(bytes);
+  } else if (p.cb.error) {
+    p.cb.error("download failed");
+  }
+  return true;
+}
+
+int ScriptedReachability::probe(const std::string& url, std::function<void(bool)> report) {
+  int h = next_++;
+  probed.push_back(url);
+  if (answerAtOnce) {
+    report(up);
+  } else {
+    pending_.push_back({h, std::move(report)});
+  }
+  return h;
+}
+
+void ScriptedReachability::cancel(int handle) {
+  std::erase_if(pending_, [handle](const Pending& p) { return p.handle == handle; });
+}
+
+void ScriptedReachability::deliver() {
+  auto p = std::move(pending_);
+  pending_.clear();
+  for (auto& x : p) x.report(up);
+}
+
+HeadlessServices::HeadlessServices() {
+  screen.visibleW = 640;
+  screen.visibleH = 960;
+  screen.resolutionW = 640;
+  screen.resolutionH = 960;
+  screen.stageW = 640;
+  screen.stageH = 960;
+  screen.manufacturer = "Headless";
+}
+
+Services HeadlessServices::services() {
+  Services s;
+  s.audio = &audio;
+  s.ads = &ads;
+  s.adEvents = &adEvents;
+  s.analytics = &analytics;
+  s.publisher = &publisher;
+  s.exitDialog = &exitDialog;
+  s.webViews = &webViews;
+  s.browser = &browser;
+  s.downloads = &downloads;
+  s.reachability = &reachability;
+  s.screen = &screen;
+  return s;
+}
+
+}  // namespace vm::headless

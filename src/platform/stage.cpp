@@ -1,0 +1,349 @@
+#include "platform/stage.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/save_store.h"
+
+namespace vm {
+
+Stage::Stage(StageConfig cfg, Services services, SaveStore* save)
+    : cfg_(cfg), services_(services), save_(save), rng_(cfg.seed) {
+  if (cfg_.fps <= 0) cfg_.fps = 30;
+  wallOffset_ = cfg_.startMs;
+}
+
+Stage::~Stage() {
+  // Take the tree down while the stage still exists: clips unregister from it.
+  if (root_) {
+    root_->detach();
+    root_.reset();
+  }
+  graveyard_.clear();
+}
+
+Clip* Stage::setRoot(std::unique_ptr<Clip> root) {
+  root_ = std::move(root);
+  Scope scope(*this);
+  root_->attachTo(nullptr, this);
+  return root_.get();
+}
+
+// ---- listeners
+
+ListenerId Stage::addListener(Listener l) {
+  l.id = nextId_++;
+  l.seq = ++seq_;
+  ListenerId id = l.id;
+  listeners_.emplace(id, std::move(l));
+  return id;
+}
+
+void Stage::removeListener(ListenerId id) {
+  auto it = listeners_.find(id);
+  if (it == listeners_.end()) return;
+  if (depth_ > 0)
+    it->second.dead = true;  // erased once the dispatch returns
+  else
+    listeners_.erase(it);
+}
+
+Stage::Listener* Stage::find(ListenerId id) {
+  auto it = listeners_.find(id);
+  return it == listeners_.end() ? nullptr : &it->second;
+}
+
+void Stage::forget(Clip* c) {
+  for (auto& [id, l] : listeners_)
+    if (l.owner == c) l.dead = true;
+  if (depth_ == 0) std::erase_if(listeners_, [](auto& p) { return p.second.dead; });
+  if (pressed_ == c) pressed_ = nullptr;
+  if (focus_ == c) focus_ = nullptr;
+}
+
+void Stage::bury(std::unique_ptr<Clip> c) {
+  if (depth_ > 0)
+    graveyard_.push_back(std::move(c));
+  // Outside any dispatch the clip is deleted here and now.
+}
+
+void Stage::endDispatch() {
+  // Deleting a buried clip can run destructors that bury more; loop until quiet.
+  while (!graveyard_.empty()) {
+    auto g = std::move(graveyard_);
+    graveyard_.clear();
+    ++depth_;
+    g.clear();
+    --depth_;
+  }
+  std::erase_if(listeners_, [](auto& p) { return p.second.dead; });
+}
+
+// ---- time
+
+void Stage::runFrame() {
+  Scope scope(*this);
+  ++frame_;
+  // The running clock advances by one frame's worth, kept exact over many frames.
+  frameAcc_ += 1000.0 / cfg_.fps;
+  int64_t step = int64_t(frameAcc_);
+  frameAcc_ -= double(step);
+  runningMs_ += step;
+
+  if (services_.pumpEvents) services_.pumpEvents();
+
+  // Due timers, in due order (ties by registration order).
+  for (;;) {
+    Listener* next = nullptr;
+    for (auto& [id, l] : listeners_) {
+      if (l.kind != 40 || l.dead || l.dueMs > runningMs_) continue;
+      if (!next || l.dueMs < next->dueMs || (l.dueMs == next->dueMs && l.seq < next->seq)) next = &l;
+    }
+    if (!next) break;
+    std::function<void()> fn = next->plain;
+    if (next->repeat) {
+      next->dueMs += next->intervalMs;
+      next->seq = ++seq_;
+    } else {
+      next->dead = true;
+    }
+    fn();
+  }
+
+  // Frame callbacks in registration order; those added during this pass wait a frame.
+  std::vector<std::pair<uint64_t, ListenerId>> frames;
+  for (auto& [id, l] : listeners_)
+    if (l.kind == 30 && !l.dead) frames.push_back({l.seq, id});
+  std::sort(frames.begin(), frames.end());
+  for (auto& [seq, id] : frames) {
+    Listener* l = find(id);
+    if (!l || l->dead) continue;
+    std::function<void()> fn = l->plain;
+    fn();
+  }
+
+  // Clip steps: every playing clip advances one state.
+  std::vector<std::pair<Clip*, std::weak_ptr<bool>>> playing;
+  std::function<void(Clip*)> collect = [&](Clip* c) {
+    if (c->playing_) playing.push_back({c, c->token_});
+    for (Clip* k : c->order_) collect(k);
+  };
+  if (root_) collect(root_.get());
+  for (auto& [c, tok] : playing) {
+    auto p = tok.lock();
+    if (p && *p) c->stepFrame();
+  }
+}
+
+int64_t Stage::msUntilNextFrame() const { return std::max<int64_t>(1, 1000 / cfg_.fps); }
+
+// ---- random numbers
+
+int Stage::randInt(int lo, int hi) {
+  if (hi < lo) std::swap(lo, hi);
+  std::uniform_int_distribution<int> d(lo, hi);
+  return d(rng_);
+}
+
+double Stage::randReal() {
+  std::uniform_real_distribution<double> d(0.0, 1.0);
+  return d(rng_);
+}
+
+// ---- input
+
+Clip* Stage::hitClip(float x, float y) const {
+  // Topmost visible clip with pointer listeners under the point: children after (above)
+  // their parent, later siblings above earlier ones.
+  Clip* found = nullptr;
+  std::function<void(Clip*)> walk = [&](Clip* c) {
+    if (!c->visible || !c->alive_) return;
+    if (c->mouseEnabled && c->hasPointerListener() && c->hitTest(x, y)) found = c;
+    for (Clip* k : c->order_) walk(k);
+  };
+  if (root_) walk(root_.get());
+  return found;
+}
+
+void Stage::deliverPointer(Clip* target, PointerKind k, const PointerEvent& ev) {
+  if (!target) return;
+  std::vector<ListenerId> ids;
+  for (auto& [id, l] : listeners_)
+    if (l.owner == target && l.kind == int(k) && !l.dead) ids.push_back(id);
+  for (ListenerId id : ids) {
+    Listener* l = find(id);
+    if (!l || l->dead) continue;  // removed before its turn
+    auto fn = l->pointer;
+    fn(ev);
+  }
+}
+
+void Stage::deliverAnywhere(PointerKind k, const PointerEvent& ev) {
+  std::vector<std::pair<uint64_t, ListenerId>> ids;
+  for (auto& [id, l] : listeners_)
+    if (l.kind == int(k) && !l.dead) ids.push_back({l.seq, id});
+  std::sort(ids.begin(), ids.end());
+  for (auto& [seq, id] : ids) {
+    Listener* l = find(id);
+    if (!l || l->dead) continue;
+    auto fn = l->pointer;
+    fn(ev);
+  }
+}
+
+void Stage::pointerDown(float x, float y) {
+  Scope scope(*this);
+  Clip* c = hitClip(x, y);
+  pressed_ = c;
+  pressedInside_ = c != nullptr;
+  if (c) pressedToken_ = c->token_;
+  if (c && c->editable()) focus_ = c;
+  PointerEvent ev{x, y, c};
+  if (c) deliverPointer(c, PointerKind::Press, ev);
+}
+
+void Stage::pointerMove(float x, float y) {
+  Scope scope(*this);
+  auto tok = pressedToken_.lock();
+  if (!pressed_ || !tok || !*tok) return;
+  Clip* c = pressed_;
+  PointerEvent ev{x, y, c};
+  deliverPointer(c, PointerKind::TouchMove, ev);
+  if (pressed_ && pressedInside_ && !c->hitTest(x, y)) {
+    pressedInside_ = false;
+    deliverPointer(c, PointerKind::RollOut, ev);
+  } else if (pressed_ && !pressedInside_ && c->hitTest(x, y)) {
+    pressedInside_ = true;
+  }
+}
+
+void Stage::pointerUp(float x, float y) {
+  Scope scope(*this);
+  Clip* down = nullptr;
+  if (auto tok = pressedToken_.lock(); tok && *tok) down = pressed_;
+  pressed_ = nullptr;
+  Clip* over = hitClip(x, y);
+  PointerEvent ev{x, y, over};
+  // Listeners present when the release starts are the ones that hear it.
+  std::vector<std::pair<uint64_t, ListenerId>> anywhere;
+  for (auto& [id, l] : listeners_)
+    if (l.kind == int(PointerKind::ReleaseAnywhere) && !l.dead) anywhere.push_back({l.seq, id});
+  std::sort(anywhere.begin(), anywhere.end());
+  std::vector<ListenerId> rel, clk;
+  if (over)
+    for (auto& [id, l] : listeners_)
+      if (l.owner == over && !l.dead) {
+        if (l.kind == int(PointerKind::Release)) rel.push_back(id);
+        if (l.kind == int(PointerKind::Click) && over == down) clk.push_back(id);
+      }
+  auto run = [&](ListenerId id, const PointerEvent& e) {
+    Listener* l = find(id);
+    if (!l || l->dead) return;
+    auto fn = l->pointer;
+    fn(e);
+  };
+  for (ListenerId id : rel) run(id, ev);
+  for (ListenerId id : clk) run(id, ev);
+  PointerEvent any{x, y, nullptr};
+  for (auto& [seq, id] : anywhere) run(id, any);
+}
+
+void Stage::key(const std::string& k) {
+  Scope scope(*this);
+  KeyEvent ev;
+  ev.key = k;
+  std::vector<std::pair<uint64_t, ListenerId>> ids;
+  for (auto& [id, l] : listeners_)
+    if (l.kind == 20 && !l.dead) ids.push_back({l.seq, id});
+  std::sort(ids.begin(), ids.end());
+  for (auto& [seq, id] : ids) {
+    Listener* l = find(id);
+    if (!l || l->dead) continue;
+    auto fn = l->keyFn;
+    fn(ev);
+    if (ev.propagationStopped) break;
+  }
+  if (!ev.defaultPrevented && onBackDefault && k == "back") onBackDefault();
+}
+
+void Stage::typeText(Clip* field, const std::string& utf8) {
+  Scope scope(*this);
+  Clip* f = field ? field : focus_;
+  if (!f || !f->editable()) return;
+  std::string t = f->text();
+  // Add one code point at a time so the limit holds as the player types.
+  size_t i = 0;
+  while (i < utf8.size()) {
+    unsigned char c = utf8[i];
+    size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    if (utf8Length(t) >= f->maxChars()) break;
+    t += utf8.substr(i, len);
+    i += len;
+  }
+  f->setText(t);
+}
+
+void Stage::backspace(Clip* field) {
+  Clip* f = field ? field : focus_;
+  if (!f || !f->editable()) return;
+  std::string t = f->text();
+  if (t.empty()) return;
+  size_t i = t.size() - 1;
+  while (i > 0 && (static_cast<unsigned char>(t[i]) & 0xC0) == 0x80) --i;
+  t.resize(i);
+  f->setText(t);
+}
+
+void Stage::appEvent(AppEvent e) {
+  Scope scope(*this);
+  if (e == AppEvent::Background) {
+    backgrounded_ = true;
+  } else {
+    backgrounded_ = false;
+  }
+  int kind = e == AppEvent::Background ? 10 : 11;
+  std::vector<std::pair<uint64_t, ListenerId>> ids;
+  for (auto& [id, l] : listeners_)
+    if (l.kind == kind && !l.dead) ids.push_back({l.seq, id});
+  std::sort(ids.begin(), ids.end());
+  for (auto& [seq, id] : ids) {
+    Listener* l = find(id);
+    if (!l || l->dead) continue;
+    auto fn = l->plain;
+    fn();
+  }
+  if (e == AppEvent::Background && save_) save_->flushDurable();
+}
+
+// ---- trace
+
+void Stage::trace(const std::string& kind, nlohmann::json fields) {
+  if (!trace_) return;
+  nlohmann::json j = nlohmann::json::object();
+  j["event"] = kind;
+  j["frame"] = frame_;
+  j["ms"] = runningMs_;
+  for (auto& [k, v] : fields.items()) j[k] = v;
+  trace_(j);
+}
+
+std::string Stage::pathOf(const Clip* c) const {
+  std::vector<std::string> parts;
+  for (const Clip* p = c; p && p != root_.get(); p = p->parent_)
+    parts.push_back(p->name_.empty() ? std::string("?") : p->name_);
+  std::string out;
+  for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
+    if (!out.empty()) out += '.';
+    out += *it;
+  }
+  return out;
+}
+
+void Stage::noteState(Clip* c) {
+  if (!trace_ || c->name_.empty()) return;
+  auto it = c->labels_.find(c->state_);
+  if (it == c->labels_.end()) return;
+  trace("state", {{"path", c == root_.get() ? std::string("root") : pathOf(c)}, {"label", it->second}});
+}
+
+}  // namespace vm

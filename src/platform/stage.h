@@ -1,0 +1,145 @@
+// The stage: owns the clip tree, the clocks, timers, frame callbacks, input dispatch, the
+// random source, the save record and the outside services. One thread runs it all.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/clip.h"
+#include "platform/services.h"
+
+namespace vm {
+
+class SaveStore;
+
+struct StageConfig {
+  int fps = 30;
+  int64_t startMs = 0;        // wall clock at launch, ms since the epoch
+  uint64_t seed = 1;
+  float stageW = 640, stageH = 960;
+};
+
+class Stage {
+ public:
+  Stage(StageConfig cfg, Services services, SaveStore* save);
+  ~Stage();
+  Stage(const Stage&) = delete;
+  Stage& operator=(const Stage&) = delete;
+
+  // The root clip; set once. The stage owns it.
+  Clip* setRoot(std::unique_ptr<Clip> root);
+  Clip* root() const { return root_.get(); }
+
+  // ---- time
+  int fps() const { return cfg_.fps; }
+  int64_t frame() const { return frame_; }
+  int64_t runningMs() const { return runningMs_; }  // time since launch on the running clock
+  int64_t nowMs() const { return wallOffset_ + runningMs_; }  // wall clock, ms since the epoch
+  // Moves the wall clock without running frames (a clock change on the device).
+  void shiftWallClock(int64_t deltaMs) { wallOffset_ += deltaMs; }
+  void setWallClock(int64_t ms) { wallOffset_ = ms - runningMs_; }
+  // Runs one display frame: service events, due timers, frame callbacks, clip steps.
+  void runFrame();
+  // Milliseconds until the next timer or frame is due (for a sleeping loop).
+  int64_t msUntilNextFrame() const;
+
+  // ---- random numbers
+  // Uniform whole number in [lo, hi].
+  int randInt(int lo, int hi);
+  // Uniform real in [0, 1).
+  double randReal();
+
+  // ---- input (coordinates in stage units)
+  void pointerDown(float x, float y);
+  void pointerMove(float x, float y);
+  void pointerUp(float x, float y);
+  void key(const std::string& key);  // "back"
+  // Text typed into the focused editable field (the last one pressed), or into `field`.
+  void typeText(Clip* field, const std::string& utf8);
+  void backspace(Clip* field);
+  Clip* focusedField() const { return focus_; }
+  void setFocus(Clip* f) { focus_ = f; }
+  void appEvent(AppEvent e);
+  bool backgrounded() const { return backgrounded_; }
+  // Called when nobody prevented the back key's default action.
+  std::function<void()> onBackDefault;
+
+  // ---- services and the record
+  Services& services() { return services_; }
+  SaveStore& save() { return *save_; }
+  float stageWidth() const { return cfg_.stageW; }
+  float stageHeight() const { return cfg_.stageH; }
+
+  // ---- trace: one JSON object per observable event
+  using TraceSink = std::function<void(const nlohmann::json&)>;
+  void setTraceSink(TraceSink s) { trace_ = std::move(s); }
+  bool tracing() const { return bool(trace_); }
+  void trace(const std::string& kind, nlohmann::json fields = nlohmann::json::object());
+
+  // Deletion of clips taken off the tree waits until no handler is running.
+  void bury(std::unique_ptr<Clip> c);
+  bool dispatching() const { return depth_ > 0; }
+
+  // A clip entered a labelled state (for the trace).
+  void noteState(Clip* c);
+  std::string pathOf(const Clip* c) const;
+
+ private:
+  friend class Clip;
+  struct Listener {
+    ListenerId id;
+    Clip* owner;
+    int kind;  // 0..5 pointer kinds, 10 app background, 11 app return, 20 key, 30 frame, 40 timer
+    std::function<void(const PointerEvent&)> pointer;
+    std::function<void()> plain;
+    std::function<void(KeyEvent&)> keyFn;
+    int64_t dueMs = 0;
+    int intervalMs = 0;
+    bool repeat = false;
+    uint64_t seq = 0;
+    bool dead = false;
+  };
+  ListenerId addListener(Listener l);
+  void removeListener(ListenerId id);
+  void forget(Clip* c);
+  Listener* find(ListenerId id);
+  Clip* hitClip(float x, float y) const;
+  void deliverPointer(Clip* target, PointerKind k, const PointerEvent& ev);
+  void deliverAnywhere(PointerKind k, const PointerEvent& ev);
+  void endDispatch();
+  struct Scope {
+    Stage& s;
+    explicit Scope(Stage& st) : s(st) { ++s.depth_; }
+    ~Scope() { if (--s.depth_ == 0) s.endDispatch(); }
+  };
+
+  StageConfig cfg_;
+  Services services_;
+  SaveStore* save_;
+  std::unique_ptr<Clip> root_;
+  int64_t frame_ = 0;
+  int64_t runningMs_ = 0;
+  int64_t wallOffset_ = 0;
+  double frameAcc_ = 0;
+  std::mt19937_64 rng_;
+  std::map<ListenerId, Listener> listeners_;
+  ListenerId nextId_ = 1;
+  uint64_t seq_ = 0;
+  int depth_ = 0;
+  std::vector<std::unique_ptr<Clip>> graveyard_;
+  Clip* pressed_ = nullptr;
+  std::weak_ptr<bool> pressedToken_;
+  bool pressedInside_ = false;
+  Clip* focus_ = nullptr;
+  bool backgrounded_ = false;
+  TraceSink trace_;
+};
+
+}  // namespace vm

@@ -1,0 +1,51 @@
+#include "shell/layout.h"
+
+#include <cmath>
+
+#include "platform/save_store.h"
+
+namespace vm {
+
+Metrics computeMetrics(const ScreenInfo& s) {
+  Metrics m;
+  m.sh = int(s.visibleH);
+  m.sw = int(s.visibleW);
+  if (m.sw == 0) m.sw = int(s.resolutionW) != 0 ? int(s.resolutionW) : 640;
+  if (m.sh == 0) m.sh = int(s.resolutionH) != 0 ? int(s.resolutionH) : 960;
+  m.ssw = s.stageW != 0 ? s.stageW : 640;
+  m.ssh = s.stageH != 0 ? s.stageH : 960;
+  double ss = m.ssw / m.sw;
+  double hh = m.sh * ss;
+  double extra = hh - m.ssh;
+  m.hhhh = extra / 2;
+  m.hhhhh = m.ssh + m.hhhh;
+  m.pad = double(m.sh) / m.sw;
+  m.ps = (m.sw - m.ssw) / 2;
+  return m;
+}
+
+void storeMetrics(SaveStore& so, const Metrics& m) {
+  so.set("sh", m.sh);
+  so.set("sw", m.sw);
+  so.set("ssh", m.ssh);
+  so.set("ssw", m.ssw);
+  so.set("hhhh", m.hhhh);
+  so.set("hhhhh", m.hhhhh);
+  so.set("pad", m.pad);
+  so.set("ps", m.ps);
+}
+
+Layout Layout::read(SaveStore& so) {
+  Layout l;
+  auto num = [&](const char* k, double def) {
+    double v = so.getReal(k);
+    return std::isnan(v) ? def : v;
+  };
+  l.pad = num("pad", 1.5);
+  l.ssh = num("ssh", 960);
+  l.hhhh = num("hhhh", 0);
+  l.hhhhh = num("hhhhh", 960);
+  return l;
+}
+
+}  // namespace vm

@@ -1,0 +1,112 @@
+#include "shell/screen_root.h"
+
+#include "platform/save_store.h"
+#include "platform/stage.h"
+#include "shell/music.h"
+#include "shell/park_ops.h"
+#include "velmora_config.h"
+
+namespace vm {
+
+const std::vector<std::string>& ScreenRoot::screenLabels() {
+  static const std::vector<std::string> labels = [] {
+    std::vector<std::string> v = {"title", "init", "opening", "tyut", "game", "ind",
+                                  "album", "plf",  "gatya",   "galbum"};
+    for (char s : std::string("abc"))
+      for (int n = 1; n <= 6; ++n) v.push_back("k" + std::to_string(n) + s);
+    return v;
+  }();
+  return labels;
+}
+
+ScreenRoot::ScreenRoot(std::string appId) : Clip("root", "root"), appid1(std::move(appId)) {
+  const auto& labels = screenLabels();
+  setStateCount(int(labels.size()) + 1);
+  for (size_t i = 0; i < labels.size(); ++i) labelState(int(i) + 2, labels[i]);
+}
+
+ScreenRoot* rootOf(const Clip* c) {
+  while (c && c->parent()) c = c->parent();
+  return dynamic_cast<ScreenRoot*>(const_cast<Clip*>(c));
+}
+
+SaveStore& ScreenRoot::so() { return stage()->save(); }
+
+void ScreenRoot::registerScreen(const std::string& label, Factory f) {
+  factories_[label] = std::move(f);
+}
+
+void ScreenRoot::show(const std::string& label) {
+  int n = stateOf(label);
+  if (n == 0) return;
+  if (n != state()) stage()->trace("screen", {{"to", label}});
+  gotoAndStop(n);
+}
+
+ParkOps* ScreenRoot::park() const { return stateLabel() == "game" ? park_ : nullptr; }
+
+void ScreenRoot::enterState(int n) {
+  stop();
+  Stage& s = *stage();
+  std::string label = stateLabel();
+  if (label != "game") park_ = nullptr;
+  if (n == 1) {
+    // Launch: open the record, stamp the launch time, arm the start-up check.
+    kaipingtime = s.nowMs();
+    so().set("kaipingtime", double(kaipingtime));
+    so().flush();
+    go = true;
+    onFrame([this] { timeOver(); });
+  } else if (label == "title") {
+    go = false;
+    Services& sv = s.services();
+    // The ambient mode is normally set by the intro's last step; the start-up check can
+    // bring the title first, so set it here too.
+    if (sv.audio && !sv.audio->ambientMode()) sv.audio->setAmbientMode();
+    if (sv.analytics) sv.analytics->activate();
+    if (sv.ads) sv.ads->start("ANDROID", config::mediaCode, false, false);
+    if (sv.adEvents)
+      sv.adEvents->on("ad_splash_dismiss", "GroupIndex",
+                      guardArgs<const std::string&>([this](const std::string&) { kaiping(); }));
+    if (sv.ads) sv.ads->requestSplash(3000, "GroupIndex");
+    if (sv.publisher) {
+      sv.publisher->start();
+      sv.publisher->start();
+    }
+  } else if (label == "init") {
+    if (!exitHooked_) {
+      exitHooked_ = true;
+      onKey([this](KeyEvent& e) { onExit(e); });
+    }
+    if (!bgmc_) {
+      // The park music lives on the root from here on, across every screen.
+      bgmc_ = addKeep<MusicPlayer>("bgmc", "bgm1.mp3");
+    }
+  }
+  auto it = factories_.find(n == 1 ? std::string() : label);
+  if (it != factories_.end()) it->second(*this);
+}
+
+void ScreenRoot::timeOver() {
+  double launched = so().getReal("kaipingtime");
+  if (go && double(stage()->nowMs()) - launched > 3000) {
+    go = false;
+    show("title");
+  }
+}
+
+void ScreenRoot::onExit(KeyEvent& e) {
+  if (e.key != "back") return;
+  e.preventDefault();
+  e.stopImmediatePropagation();
+  if (auto* d = stage()->services().exitDialog) d->show();
+}
+
+void ScreenRoot::kaiping() {
+  Services& sv = stage()->services();
+  if (!sv.ads) return;
+  sv.ads->addBanner(1, 0, 150, 30, true, "GroupIndex");
+  sv.ads->setBannerStyle("#80000000", 6, 5);
+}
+
+}  // namespace vm

@@ -1,0 +1,75 @@
+// ScreenRoot: the one outermost clip. Its labelled states are the game's screens; showing a
+// label removes the old screen's clips and builds the new screen afresh from the factory
+// registered for it. Its members carry values from one screen to the next (none is saved).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/clip.h"
+
+namespace vm {
+
+class SaveStore;
+class MusicPlayer;
+class ParkOps;
+
+class ScreenRoot : public Clip {
+ public:
+  // Builds a screen's clips; they are added to the root as children of the screen's state.
+  using Factory = std::function<void(ScreenRoot& root)>;
+
+  explicit ScreenRoot(std::string appId = "velmora");
+  const char* kind() const override { return "ScreenRoot"; }
+
+  // All 28 screen labels, in state order after the unlabelled launch state.
+  static const std::vector<std::string>& screenLabels();
+
+  void registerScreen(const std::string& label, Factory f);
+  // Shows a screen by label. Unknown labels are a programming error and are ignored.
+  void show(const std::string& label);
+  std::string screen() const { return stateLabel(); }
+
+  // ---- members screens leave for each other
+  int pflag = 0;
+  bool aflag = false;
+  int kflag = 0;
+  bool mflag = false;
+  bool bflag = false;
+  bool m1flag = false;
+  bool m2flag = false;
+  int rand_old = 0;
+  // ---- the root's own
+  std::string appid1;
+  bool go = false;
+  int64_t kaipingtime = 0;
+
+  SaveStore& so();
+  // The park music player, present from "init" on (null before).
+  MusicPlayer* bgmc() const { return bgmc_; }
+  // The park screen when "game" is shown, else null.
+  ParkOps* park() const;
+  void setPark(ParkOps* p) { park_ = p; }
+
+  // Called when the splash ad is dismissed: adds the banner.
+  void kaiping();
+
+ protected:
+  void enterState(int n) override;
+
+ private:
+  void timeOver();
+  void onExit(KeyEvent& e);
+  std::map<std::string, Factory> factories_;
+  MusicPlayer* bgmc_ = nullptr;
+  ParkOps* park_ = nullptr;
+  bool exitHooked_ = false;
+};
+
+// The root of a clip, as a ScreenRoot (null when the tree has another root).
+ScreenRoot* rootOf(const Clip* c);
+
+}  // namespace vm

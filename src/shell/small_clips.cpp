@@ -1,0 +1,152 @@
+#include "shell/small_clips.h"
+
+#include "platform/stage.h"
+#include "shell/park_ops.h"
+#include "shell/screen_root.h"
+#include "shell/sound.h"
+
+namespace vm {
+
+PressSkin::PressSkin(std::string name, std::string look) : Clip(std::move(name), std::move(look)) {
+  setStateCount(2);
+  labelState(1, "off");
+  labelState(2, "on");
+  mouseEnabled = false;
+}
+
+void PressSkin::enterState(int n) {
+  stop();
+  listening_ = n == 2;
+}
+
+void PressSkin::MouseRollOutFunc() {
+  if (!listening_) return;  // once per press
+  listening_ = false;
+  gotoAndStop("off");
+}
+
+PressButton::PressButton(std::string name, std::string look, std::string caption)
+    : Clip(std::move(name), look) {
+  setSize(120, 120);
+  setText(std::move(caption));
+  skin_ = addKeep<PressSkin>("skin", look + ".skin");
+}
+
+void PressButton::arm(std::function<void()> onUp, std::function<void()> onDown) {
+  disarm();
+  armed_ = true;
+  up_ = std::move(onUp);
+  downFn_ = std::move(onDown);
+  idDown_ = on(PointerKind::Press, [this](const PointerEvent&) {
+    down_ = true;
+    playSE(*stage(), "ClickSE");
+    skin_->gotoAndStop("on");
+    if (downFn_) downFn_();
+  });
+  idUp_ = on(PointerKind::Release, [this](const PointerEvent&) {
+    if (!down_) return;  // a release without a press on the button does not act
+    down_ = false;
+    auto fn = up_;
+    if (fn) fn();
+  });
+  idOut_ = on(PointerKind::RollOut, [this](const PointerEvent&) {
+    down_ = false;
+    skin_->MouseRollOutFunc();
+  });
+}
+
+void PressButton::disarm() {
+  off(idDown_);
+  off(idUp_);
+  off(idOut_);
+  idDown_ = idUp_ = idOut_ = 0;
+  armed_ = false;
+  down_ = false;
+}
+
+ClickButton::ClickButton(std::string name, std::string look, std::string caption, std::string cue)
+    : Clip(std::move(name), std::move(look)), cue_(std::move(cue)) {
+  setStateCount(2);
+  labelState(1, "idle");
+  labelState(2, "off");
+  setSize(200, 80);
+  setText(std::move(caption));
+}
+
+void ClickButton::enterState(int n) {
+  // State 2 is the short "off" part; it runs back to the idle state.
+  if (n == 2)
+    play();
+  else
+    stop();
+}
+
+void ClickButton::arm(std::function<void()> onClick) {
+  disarm();
+  fn_ = std::move(onClick);
+  id_ = on(PointerKind::Click, [this](const PointerEvent&) {
+    auto fn = fn_;
+    if (fn) fn();
+  });
+}
+
+void ClickButton::disarm() {
+  off(id_);
+  id_ = 0;
+}
+
+void ClickButton::playOff() {
+  gotoAndPlay(2);
+  if (!cue_.empty()) playSE(*stage(), cue_);
+}
+
+TimeSkipEffect::TimeSkipEffect() : Clip("eff2", "timeskip") {
+  setStateCount(31);
+  mouseEnabled = false;
+}
+
+void TimeSkipEffect::enterState(int n) {
+  visible = n != 1;
+  if (n == 1) {
+    stop();
+    return;
+  }
+  if (n == 11) playSE(*stage(), "henSE");
+  if (n == 31) {
+    if (auto* r = rootOf(this))
+      if (auto* p = r->park()) p->bton();
+    gotoAndStop(1);
+  }
+}
+
+ParkArrivalOverlay::ParkArrivalOverlay(std::string name, std::string look)
+    : Clip(std::move(name), std::move(look)) {
+  setStateCount(2);
+  labelState(2, "game");
+  mouseEnabled = false;
+}
+
+void ParkArrivalOverlay::enterState(int n) {
+  stop();
+  if (n != 1) return;
+  // Its drawn "game" part is a look of the backend; the logic only shows the buttons.
+  if (auto* r = rootOf(this))
+    if (auto* p = r->park()) p->bton();
+}
+
+SoundCue::SoundCue(std::string name, std::string effect)
+    : Clip(std::move(name), "cue"), effect_(std::move(effect)) {
+  setStateCount(2);
+  mouseEnabled = false;
+}
+
+void SoundCue::enterState(int n) {
+  if (n == 2) {
+    playSE(*stage(), effect_);
+    play();  // runs on through its part, back to state 1
+  } else {
+    stop();
+  }
+}
+
+}  // namespace vm

@@ -1,0 +1,106 @@
+// Small shared clips: button skins, the two button styles, the time-skip effect, the park
+// arrival overlay and the sound cue.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/clip.h"
+
+namespace vm {
+
+// The pressed look of a press-and-release button: state 1 "off" (idle), state 2 "on".
+// Entering "on" listens once for the pointer leaving the button; leaving shows "off".
+class PressSkin : public Clip {
+ public:
+  explicit PressSkin(std::string name = "skin", std::string look = "skin");
+  const char* kind() const override { return "PressSkin"; }
+  // Called by the owner button when the pointer leaves it.
+  void MouseRollOutFunc();
+  bool listening() const { return listening_; }
+
+ protected:
+  void enterState(int n) override;
+
+ private:
+  bool listening_ = false;
+};
+
+// A press-and-release button (park buttons, card screens): the press plays ClickSE and sends
+// the skin to "on"; the release on the button acts. Sliding off shows "off" and disarms the
+// release until the next press.
+class PressButton : public Clip {
+ public:
+  PressButton(std::string name, std::string look, std::string caption = {});
+  const char* kind() const override { return "PressButton"; }
+  void arm(std::function<void()> onUp, std::function<void()> onDown = {});
+  void disarm();
+  bool armed() const { return armed_; }
+  PressSkin* skin() const { return skin_; }
+
+ private:
+  PressSkin* skin_;
+  bool armed_ = false;
+  bool down_ = false;
+  std::function<void()> up_, downFn_;
+  ListenerId idDown_ = 0, idUp_ = 0, idOut_ = 0;
+};
+
+// A click-style button: the click plays the button's "off" part (state 2, a short flash
+// back to state 1) and, when a cue is set, its sound; then the action runs.
+class ClickButton : public Clip {
+ public:
+  ClickButton(std::string name, std::string look, std::string caption = {},
+              std::string cue = {});
+  const char* kind() const override { return "ClickButton"; }
+  void arm(std::function<void()> onClick);
+  void disarm();
+  bool armed() const { return id_ != 0; }
+  // Plays the button's "off" part (and its cue sound, if any).
+  void playOff();
+
+ protected:
+  void enterState(int n) override;
+
+ private:
+  std::string cue_;
+  std::function<void()> fn_;
+  ListenerId id_ = 0;
+};
+
+// ScreenRoot's `eff2`: idle on state 1; played from state 2 it runs one state a frame, plays
+// henSE on state 11 and on state 31 shows the park buttons and goes back to state 1.
+class TimeSkipEffect : public Clip {
+ public:
+  TimeSkipEffect();
+  const char* kind() const override { return "TimeSkipEffect"; }
+
+ protected:
+  void enterState(int n) override;
+};
+
+// Placed on the root with the park screen: on entering its first state it plays its "game"
+// part and shows the park buttons. Also serves as the park's pop-up `cm1`.
+class ParkArrivalOverlay : public Clip {
+ public:
+  explicit ParkArrivalOverlay(std::string name = "arrival", std::string look = "arrival");
+  const char* kind() const override { return "ParkArrivalOverlay"; }
+
+ protected:
+  void enterState(int n) override;
+};
+
+// A two-state cue clip: entering state 2 plays its effect once, then it runs back to state 1.
+class SoundCue : public Clip {
+ public:
+  SoundCue(std::string name, std::string effect);
+  const char* kind() const override { return "SoundCue"; }
+
+ protected:
+  void enterState(int n) override;
+
+ private:
+  std::string effect_;
+};
+
+}  // namespace vm

@@ -1,0 +1,72 @@
+#include "shell/text_box.h"
+
+#include "platform/stage.h"
+
+namespace vm {
+
+TextBox::TextBox(std::string name, bool ending) : Clip(std::move(name), "textbox"), ending_(ending) {
+  setStateCount(2);
+  labelState(1, "typing");
+  labelState(2, "idle");
+  setSize(600, 220);
+  x = 20;
+  field_ = addKeep<Clip>("myField", "textfield");
+  field_->setPos(24, 20);
+  field_->setSize(552, 180);
+  field_->fontSize = 26;
+  marker_ = addKeep<Clip>("nexthbt", "nextmarker");
+  marker_->setStateCount(2);
+  marker_->setPos(560, 186);
+  marker_->setSize(24, 24);
+}
+
+void TextBox::enterState(int n) {
+  stop();
+  if (n != 1) return;
+  auto* owner = dynamic_cast<TextOwner*>(parent());
+  stTimer();
+  off(up_);
+  up_ = on(PointerKind::ReleaseAnywhere, [this](const PointerEvent&) { mouseUp(); });
+  myData_ = owner ? owner->myData : std::string();
+  cnt_ = 0;
+  dataLen_ = utf16Length(myData_);
+  field_->setText("");
+  stage()->trace("text", {{"path", stage()->pathOf(this)}, {"text", myData_}});
+  timer_ = setTimer(50, true, [this] { tick(); });
+}
+
+void TextBox::tick() {
+  ++cnt_;
+  field_->setText(utf16Prefix(myData_, cnt_));
+  if (cnt_ >= dataLen_) {
+    marker_->gotoAndStop(2);
+    stTimer();
+  }
+}
+
+void TextBox::stTimer() {
+  off(timer_);
+  timer_ = 0;
+}
+
+void TextBox::mouseUp() {
+  if (cnt_ >= dataLen_) {
+    stTimer();
+    off(up_);
+    up_ = 0;
+    gotoAndStop(2);
+    auto* owner = dynamic_cast<TextOwner*>(parent());
+    if (!owner) return;
+    if (ending_)
+      owner->gotoAndStop("end");
+    else
+      owner->advanceFromBox();
+  } else {
+    marker_->gotoAndStop(2);
+    stTimer();
+    cnt_ = dataLen_ + 1;
+    field_->setText(myData_);
+  }
+}
+
+}  // namespace vm
