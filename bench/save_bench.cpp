@@ -1,0 +1,75 @@
+// Cost of writing the save record: a realistic record of about sixty keys including the
+// nested card map, flushed plainly (every change) and durably (background, quit).
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "platform/save_store.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+fs::path makeTempDir() {
+  std::string templ = (fs::temp_directory_path() / "velmora-bench-XXXXXX").string();
+  if (!::mkdtemp(templ.data())) return {};
+  return templ;
+}
+
+void fillRecord(vm::SaveStore& s) {
+  s.set("pname", "小明");
+  s.set("coin", 12840);
+  s.set("day", 23);
+  s.set("lastMs", 1735312345678.0);
+  s.set("musicVol", 0.8);
+  s.set("sfxVol", 0.6);
+  s.set("tutorialDone", true);
+  for (int b = 1; b <= 6; ++b) {
+    const std::string p = "boy" + std::to_string(b);
+    s.set(p + "Name", "男孩" + std::to_string(b));
+    s.set(p + "Love", 37 * b);
+    s.set(p + "Talk", b % 4);
+    s.set(p + "Scene", b % 3);
+    s.set(p + "Met", b % 2 == 0);
+    s.set(p + "Gift", 1735312000000.0 + b);
+    s.set(p + "Mood", "开心");
+    s.set(p + "Visits", 11 * b);
+  }
+  for (int i = 0; i < 5; ++i) s.set("stock" + std::to_string(i), 20 - i);
+  json cards = json::object();
+  for (int c = 0; c < 36; ++c) {
+    cards["card" + std::to_string(c)] = {
+        {"have", c % 3 != 0}, {"seen", c % 2 == 0}, {"url", "card/" + std::to_string(c) + ".png"}};
+  }
+  s.set("cards", cards);
+}
+
+void BM_Flush(benchmark::State& state, bool durable) {
+  const fs::path dir = makeTempDir();
+  {
+    vm::SaveStore store(dir / "save.json");
+    fillRecord(store);
+    int n = 0;
+    for (auto _ : state) {
+      store.set("coin", ++n);
+      bool ok = durable ? store.flushDurable() : store.flush();
+      if (!ok) {
+        state.SkipWithError("flush failed");
+        break;
+      }
+    }
+    state.counters["keys"] = static_cast<double>(store.all().size());
+    state.counters["bytes"] = static_cast<double>(fs::file_size(store.file()));
+  }
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+}
+
+BENCHMARK_CAPTURE(BM_Flush, plain, false);
+BENCHMARK_CAPTURE(BM_Flush, durable, true);
+
+}  // namespace

@@ -1,0 +1,362 @@
+#include "platform/save_store.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <limits>
+#include <sstream>
+#include <system_error>
+
+namespace vm {
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+fs::path withSuffix(const fs::path& p, const std::string& suffix) {
+  fs::path out = p;
+  out += suffix;
+  return out;
+}
+
+std::string errnoText() { return std::strerror(errno); }
+
+enum class ReadKind { Ok, Missing, Broken, Unreadable };
+
+struct ReadResult {
+  ReadKind kind;
+  json value;          // the object when Ok
+  std::string reason;  // why it is Broken or Unreadable
+};
+
+ReadResult readRecord(const fs::path& p) {
+  std::error_code ec;
+  fs::file_status st = fs::status(p, ec);
+  if (st.type() == fs::file_type::not_found) return {ReadKind::Missing, {}, {}};
+  if (ec) return {ReadKind::Unreadable, {}, ec.message()};
+  if (st.type() != fs::file_type::regular) return {ReadKind::Unreadable, {}, "not a regular file"};
+
+  std::ifstream in(p, std::ios::binary);
+  if (!in) return {ReadKind::Unreadable, {}, "cannot open for reading"};
+  std::ostringstream buf;
+  buf << in.rdbuf();
+  if (in.bad()) return {ReadKind::Unreadable, {}, "read error"};
+  std::string text = std::move(buf).str();
+
+  try {
+    json value = json::parse(text);
+    if (!value.is_object()) {
+      return {ReadKind::Broken, {}, std::string("not a JSON object (found ") + value.type_name() + ")"};
+    }
+    return {ReadKind::Ok, std::move(value), {}};
+  } catch (const json::parse_error& e) {
+    return {ReadKind::Broken, {}, e.what()};
+  }
+}
+
+// Moves an unreadable file out of the way without ever deleting it: "<file>.broken-<unix s>",
+// with a counter added if that name is taken. Returns the new path, or empty on failure.
+fs::path keepAside(const fs::path& p) {
+  auto secs = std::chrono::duration_cast<std::chrono::seconds>(
+                  std::chrono::system_clock::now().time_since_epoch())
+                  .count();
+  std::error_code ec;
+  fs::path target;
+  for (int n = 0; n < 1000; ++n) {
+    std::string suffix = ".broken-" + std::to_string(secs);
+    if (n > 0) suffix += "-" + std::to_string(n);
+    target = withSuffix(p, suffix);
+    if (!fs::exists(fs::symlink_status(target, ec))) break;
+  }
+  fs::rename(p, target, ec);
+  if (!ec) return target;
+  // Renaming can fail where copying still works; the copy keeps the bytes safe.
+  ec.clear();
+  fs::copy_file(p, target, fs::copy_options::none, ec);
+  if (!ec) return target;
+  return {};
+}
+
+bool writeAll(int fd, const std::string& text) {
+  const char* p = text.data();
+  size_t left = text.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool syncFolder(const fs::path& dir) {
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
+// Strings that are not valid UTF-8 cannot be written as JSON. Such a value is stored with
+// U+FFFD in place of the bad bytes so memory and file always agree.
+bool repairUtf8(json& value) {
+  try {
+    (void)value.dump();
+    return false;
+  } catch (const json::type_error&) {
+    value = json::parse(value.dump(-1, ' ', false, json::error_handler_t::replace));
+    return true;
+  }
+}
+
+}  // namespace
+
+SaveStore::SaveStore(fs::path file, Warn warn) : file_(std::move(file)), warn_(std::move(warn)) {
+  if (!warn_) {
+    warn_ = [](const std::string& msg) { std::cerr << "velmora: " << msg << '\n'; };
+  }
+  fs::path dir = file_.parent_path();
+  if (!dir.empty()) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) warn_("cannot create save folder " + dir.string() + ": " + ec.message());
+  }
+  load();
+}
+
+SaveStore::SaveStore() : warn_([](const std::string&) {}) {}
+
+void SaveStore::load() {
+  const fs::path bak = withSuffix(file_, ".bak");
+
+  // Returns true when the file was set aside (or was absent), false when it must stay put.
+  auto setAside = [&](const fs::path& p, const std::string& reason) {
+    fs::path aside = keepAside(p);
+    if (aside.empty()) {
+      warn_("save file " + p.string() + " is unreadable (" + reason +
+            ") and could not be moved aside; it is left untouched and saving is off");
+      return false;
+    }
+    warn_("save file " + p.string() + " is unreadable (" + reason + "); kept as " + aside.string());
+    return true;
+  };
+
+  ReadResult main = readRecord(file_);
+  switch (main.kind) {
+    case ReadKind::Ok:
+      data_ = std::move(main.value);
+      mainIsOurs_ = true;
+      return;
+    case ReadKind::Missing:
+      break;
+    case ReadKind::Broken:
+      if (!setAside(file_, main.reason)) blocked_ = true;
+      break;
+    case ReadKind::Unreadable:
+      // Not known to be garbage (permissions, a folder in the way): leave it and never
+      // write over it.
+      warn_("cannot read save file " + file_.string() + " (" + main.reason + "); saving is off");
+      blocked_ = true;
+      break;
+  }
+
+  ReadResult backup = readRecord(bak);
+  switch (backup.kind) {
+    case ReadKind::Ok:
+      data_ = std::move(backup.value);
+      warn_("using backup save file " + bak.string());
+      return;
+    case ReadKind::Missing:
+      if (main.kind != ReadKind::Missing) warn_("no backup save file; starting with an empty record");
+      return;
+    case ReadKind::Broken:
+      setAside(bak, backup.reason);
+      warn_("starting with an empty record");
+      return;
+    case ReadKind::Unreadable:
+      warn_("cannot read backup save file " + bak.string() + " (" + backup.reason +
+            "); starting with an empty record");
+      return;
+  }
+}
+
+int SaveStore::getInt(std::string_view key) const {
+  const json* v = raw(key);
+  if (!v) return 0;
+  constexpr int kMax = std::numeric_limits<int>::max();
+  constexpr int kMin = std::numeric_limits<int>::min();
+  if (v->is_number_unsigned()) {
+    auto u = v->get<std::uint64_t>();
+    return u > static_cast<std::uint64_t>(kMax) ? kMax : static_cast<int>(u);
+  }
+  if (v->is_number_integer()) {
+    auto i = v->get<std::int64_t>();
+    if (i > kMax) return kMax;
+    if (i < kMin) return kMin;
+    return static_cast<int>(i);
+  }
+  if (v->is_number_float()) {
+    double d = v->get<double>();
+    if (!std::isfinite(d)) return 0;
+    d = std::trunc(d);
+    if (d >= static_cast<double>(kMax)) return kMax;
+    if (d <= static_cast<double>(kMin)) return kMin;
+    return static_cast<int>(d);
+  }
+  if (v->is_boolean()) return v->get<bool>() ? 1 : 0;
+  return 0;
+}
+
+double SaveStore::getReal(std::string_view key) const {
+  const json* v = raw(key);
+  if (!v) return std::numeric_limits<double>::quiet_NaN();
+  if (v->is_number_unsigned()) return static_cast<double>(v->get<std::uint64_t>());
+  if (v->is_number_integer()) return static_cast<double>(v->get<std::int64_t>());
+  if (v->is_number_float()) return v->get<double>();
+  if (v->is_boolean()) return v->get<bool>() ? 1.0 : 0.0;
+  return std::numeric_limits<double>::quiet_NaN();
+}
+
+bool SaveStore::getBool(std::string_view key) const {
+  const json* v = raw(key);
+  if (!v) return false;
+  switch (v->type()) {
+    case json::value_t::boolean: return v->get<bool>();
+    case json::value_t::number_integer: return v->get<std::int64_t>() != 0;
+    case json::value_t::number_unsigned: return v->get<std::uint64_t>() != 0;
+    case json::value_t::number_float: {
+      double d = v->get<double>();
+      return d != 0.0 && !std::isnan(d);
+    }
+    case json::value_t::string: return !v->get_ref<const std::string&>().empty();
+    case json::value_t::object:
+    case json::value_t::array:
+    case json::value_t::binary: return true;
+    case json::value_t::null:
+    case json::value_t::discarded: return false;
+  }
+  return false;
+}
+
+std::optional<std::string> SaveStore::getText(std::string_view key) const {
+  const json* v = raw(key);
+  if (!v || !v->is_string()) return std::nullopt;
+  return v->get<std::string>();
+}
+
+std::optional<json> SaveStore::getMap(std::string_view key) const {
+  const json* v = raw(key);
+  if (!v || !v->is_object()) return std::nullopt;
+  return *v;
+}
+
+const json* SaveStore::raw(std::string_view key) const {
+  auto it = data_.find(key);
+  return it == data_.end() ? nullptr : &*it;
+}
+
+void SaveStore::set(std::string_view key, json value) {
+  json k = std::string(key);
+  if (repairUtf8(k)) warn_("save key is not valid UTF-8; bad bytes replaced");
+  if (repairUtf8(value)) {
+    warn_("value for save key \"" + k.get<std::string>() + "\" is not valid UTF-8; bad bytes replaced");
+  }
+  const std::string& name = k.get_ref<const std::string&>();
+  json& slot = data_[name];
+  slot = std::move(value);
+  if (observer_) observer_(name, slot);
+}
+
+void SaveStore::setObserver(Observer obs) { observer_ = std::move(obs); }
+
+bool SaveStore::flush() { return write(false); }
+
+bool SaveStore::flushDurable() { return write(true); }
+
+void SaveStore::flushFailed(const std::string& what) {
+  if (flushWarned_) return;  // repeated failures are reported once until a flush succeeds
+  flushWarned_ = true;
+  warn_("cannot write save file " + file_.string() + ": " + what);
+}
+
+bool SaveStore::write(bool durable) {
+  if (file_.empty()) return true;  // in-memory record
+  if (blocked_) {
+    flushFailed("an unreadable file is in the way");
+    return false;
+  }
+
+  std::string text = data_.dump(1);
+  text.push_back('\n');
+
+  fs::path dir = file_.parent_path();
+  if (dir.empty()) dir = ".";
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+
+  // 1. The new record goes to a temp file in the same folder.
+  const fs::path tmp = withSuffix(file_, ".tmp");
+  ::unlink(tmp.c_str());  // leftover of an interrupted flush
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+  if (fd < 0) {
+    flushFailed("cannot create " + tmp.string() + ": " + errnoText());
+    return false;
+  }
+  bool ok = writeAll(fd, text);
+  std::string err = ok ? "" : errnoText();
+  if (ok && durable && ::fsync(fd) != 0) {
+    ok = false;
+    err = "fsync: " + errnoText();
+  }
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    err = "close: " + errnoText();
+  }
+  if (!ok) {
+    ::unlink(tmp.c_str());
+    flushFailed("writing " + tmp.string() + ": " + err);
+    return false;
+  }
+
+  // 2. The current file becomes the backup. It is linked to a second name first and that
+  //    name renamed over the old backup, so the main file never disappears meanwhile.
+  if (mainIsOurs_) {
+    const fs::path bak = withSuffix(file_, ".bak");
+    const fs::path bakTmp = withSuffix(file_, ".bak.tmp");
+    ::unlink(bakTmp.c_str());
+    bool have = ::link(file_.c_str(), bakTmp.c_str()) == 0;
+    if (!have && errno != ENOENT) {
+      // Filesystems without hard links: a copy serves the same purpose.
+      have = fs::copy_file(file_, bakTmp, fs::copy_options::overwrite_existing, ec);
+    }
+    if (have && ::rename(bakTmp.c_str(), bak.c_str()) != 0) ::unlink(bakTmp.c_str());
+  }
+
+  // 3. The new record replaces the main file in one step.
+  if (::rename(tmp.c_str(), file_.c_str()) != 0) {
+    err = errnoText();
+    ::unlink(tmp.c_str());
+    flushFailed("renaming " + tmp.string() + ": " + err);
+    return false;
+  }
+  mainIsOurs_ = true;
+
+  if (durable && !syncFolder(dir)) {
+    flushFailed("fsync of folder " + dir.string() + ": " + errnoText());
+    return false;
+  }
+  flushWarned_ = false;
+  return true;
+}
+
+}  // namespace vm

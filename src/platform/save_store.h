@@ -1,0 +1,71 @@
+// The game's one persistent key-value record: a JSON object kept in a single file.
+// Writes replace the file atomically and keep the previous good file as "<file>.bak";
+// a file that fails to load is kept aside under a new name and the backup is used.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace vm {
+
+class SaveStore {
+ public:
+  using Warn = std::function<void(const std::string&)>;
+  using Observer = std::function<void(const std::string& key, const nlohmann::json& value)>;
+
+  // Opens (or starts empty) the record stored at `file`; creates the folder if needed.
+  // Problems (unreadable file, recovery from the backup) are reported through `warn`;
+  // the default prints "velmora: <message>" on standard error.
+  explicit SaveStore(std::filesystem::path file, Warn warn = {});
+  // In memory only: nothing is read or written.
+  SaveStore();
+
+  // Absent -> 0; real -> truncated toward zero and clamped to int (NaN/inf -> 0);
+  // bool -> 0/1; any other kind -> 0.
+  int getInt(std::string_view key) const;
+  // Absent -> NaN; integer -> as real; bool -> 0/1; any other kind -> NaN.
+  double getReal(std::string_view key) const;
+  // Absent/null -> false; numbers: nonzero and not NaN; strings: non-empty;
+  // objects and arrays -> true.
+  bool getBool(std::string_view key) const;
+  // Absent or not a string -> nullopt.
+  std::optional<std::string> getText(std::string_view key) const;
+  // Absent or not an object -> nullopt.
+  std::optional<nlohmann::json> getMap(std::string_view key) const;
+  // The stored value, or nullptr when absent.
+  const nlohmann::json* raw(std::string_view key) const;
+
+  // Stores the value exactly as given (keys are never removed) and notifies the observer.
+  void set(std::string_view key, nlohmann::json value);
+
+  // Writes the record: temp file in the same folder, then rename over the file.
+  // Returns false on failure; the in-memory record is unaffected.
+  bool flush();
+  // The same, with the data and the folder synced to disk (going to background, quitting).
+  bool flushDurable();
+
+  void setObserver(Observer obs);
+
+  const nlohmann::json& all() const { return data_; }
+  const std::filesystem::path& file() const { return file_; }
+
+ private:
+  void load();
+  bool write(bool durable);
+  void flushFailed(const std::string& what);
+
+  std::filesystem::path file_;
+  Warn warn_;
+  Observer observer_;
+  nlohmann::json data_ = nlohmann::json::object();
+  bool mainIsOurs_ = false;     // the file on disk was loaded intact or written by us
+  bool flushWarned_ = false;    // one warning per run of failed flushes
+  bool blocked_ = false;        // a file we could not read or move aside must not be overwritten
+};
+
+}  // namespace vm

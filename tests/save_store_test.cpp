@@ -1,0 +1,423 @@
+#include "platform/save_store.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <limits>
+#include <set>
+#include <sstream>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "helpers/kill_record.h"
+
+namespace vm {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using ::testing::AllOf;
+using ::testing::HasSubstr;
+
+std::string readBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void writeBytes(const fs::path& p, const std::string& bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+std::vector<fs::path> brokenFiles(const fs::path& dir) {
+  std::vector<fs::path> out;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    if (e.path().filename().string().find(".broken-") != std::string::npos) out.push_back(e.path());
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+class SaveDir : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string templ = (fs::temp_directory_path() / "velmora-save-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(templ.data()), nullptr);
+    dir_ = templ;
+    file_ = dir_ / "save.json";
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  SaveStore open() {
+    return SaveStore(file_, [this](const std::string& m) { warnings_.push_back(m); });
+  }
+  std::string allWarnings() const {
+    std::string s;
+    for (const auto& w : warnings_) s += w + "\n";
+    return s;
+  }
+
+  fs::path dir_;
+  fs::path file_;
+  std::vector<std::string> warnings_;
+};
+
+// ---- typed reads ----------------------------------------------------------------------------
+
+struct ReadCase {
+  const char* name;
+  std::optional<json> value;  // nullopt: key absent
+  int asInt;
+  double asReal;  // NaN means "expect NaN"
+  bool asBool;
+  std::optional<std::string> asText;
+  bool isMap;
+};
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kInf = std::numeric_limits<double>::infinity();
+
+const ReadCase kReadCases[] = {
+    {"absent", std::nullopt, 0, kNaN, false, std::nullopt, false},
+    {"null", json(nullptr), 0, kNaN, false, std::nullopt, false},
+    {"int", json(42), 42, 42.0, true, std::nullopt, false},
+    {"negative_int", json(-7), -7, -7.0, true, std::nullopt, false},
+    {"zero", json(0), 0, 0.0, false, std::nullopt, false},
+    {"int64_above_int", json(std::int64_t{10'000'000'000}), std::numeric_limits<int>::max(), 1e10,
+     true, std::nullopt, false},
+    {"int64_below_int", json(std::int64_t{-10'000'000'000}), std::numeric_limits<int>::min(), -1e10,
+     true, std::nullopt, false},
+    {"uint64_max", json(std::numeric_limits<std::uint64_t>::max()), std::numeric_limits<int>::max(),
+     18446744073709551615.0, true, std::nullopt, false},
+    {"real_truncates_down", json(3.9), 3, 3.9, true, std::nullopt, false},
+    {"negative_real_truncates_up", json(-3.9), -3, -3.9, true, std::nullopt, false},
+    {"small_real", json(0.25), 0, 0.25, true, std::nullopt, false},
+    {"huge_real_clamps", json(1e300), std::numeric_limits<int>::max(), 1e300, true, std::nullopt,
+     false},
+    {"huge_negative_real_clamps", json(-1e300), std::numeric_limits<int>::min(), -1e300, true,
+     std::nullopt, false},
+    {"nan", json(kNaN), 0, kNaN, false, std::nullopt, false},
+    {"infinity", json(kInf), 0, kInf, true, std::nullopt, false},
+    {"true", json(true), 1, 1.0, true, std::nullopt, false},
+    {"false", json(false), 0, 0.0, false, std::nullopt, false},
+    {"numeric_text_is_not_a_number", json("12"), 0, kNaN, true, std::string("12"), false},
+    {"empty_text", json(""), 0, kNaN, false, std::string(""), false},
+    {"chinese_text", json("小明"), 0, kNaN, true, std::string("小明"), false},
+    {"object", json{{"a", 1}}, 0, kNaN, true, std::nullopt, true},
+    {"empty_object", json::object(), 0, kNaN, true, std::nullopt, true},
+    {"array", json::array({1, 2}), 0, kNaN, true, std::nullopt, false},
+};
+
+// Parameterised cases print as their name, which keeps the listed test names readable.
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+
+class TypedReads : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(TypedReads, FollowTheKindRules) {
+  const ReadCase& c = GetParam();
+  SaveStore store;
+  if (c.value) store.set("k", *c.value);
+
+  EXPECT_EQ(store.getInt("k"), c.asInt);
+  if (std::isnan(c.asReal)) {
+    EXPECT_TRUE(std::isnan(store.getReal("k"))) << store.getReal("k");
+  } else {
+    EXPECT_EQ(store.getReal("k"), c.asReal);
+  }
+  EXPECT_EQ(store.getBool("k"), c.asBool);
+  EXPECT_EQ(store.getText("k"), c.asText);
+  auto map = store.getMap("k");
+  EXPECT_EQ(map.has_value(), c.isMap);
+  if (map) {
+    EXPECT_EQ(*map, *c.value);
+  }
+  if (c.value) {
+    ASSERT_NE(store.raw("k"), nullptr);
+    EXPECT_EQ(store.raw("k")->type(), c.value->type());
+  } else {
+    EXPECT_EQ(store.raw("k"), nullptr);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(SaveStore, TypedReads, ::testing::ValuesIn(kReadCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SaveStoreSet, OverwritesAndNotifiesWithTheStoredValue) {
+  SaveStore store;
+  std::vector<std::pair<std::string, json>> seen;
+  store.setObserver([&](const std::string& k, const json& v) { seen.emplace_back(k, v); });
+  store.set("coin", 5);
+  store.set("coin", "five");  // a key may change kind; the last value wins
+  store.set("cards", json{{"c1", {{"n", 1}}}});
+
+  EXPECT_EQ(store.getText("coin"), "five");
+  EXPECT_EQ(store.getInt("coin"), 0);
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0], (std::pair<std::string, json>{"coin", 5}));
+  EXPECT_EQ(seen[1], (std::pair<std::string, json>{"coin", "five"}));
+  EXPECT_EQ(seen[2].second, (json{{"c1", {{"n", 1}}}}));
+  EXPECT_EQ(store.all().size(), 2u);
+}
+
+// ---- files ----------------------------------------------------------------------------------
+
+json sampleRecord() {
+  return json{
+      {"coin", 1234},
+      {"big", std::numeric_limits<std::int64_t>::max()},
+      {"ubig", std::numeric_limits<std::uint64_t>::max()},
+      {"ratio", 0.1},
+      {"tiny", 1e-300},
+      {"negzero", -0.0},
+      {"flag", true},
+      {"nothing", nullptr},
+      {"pname", "小明 \"quoted\"\n\t\\"},
+      {"../../escape", "../../etc/passwd"},
+      {"", "empty key"},
+      {"cards", {{"c1", {{"n", 3}, {"seen", false}}}, {"c2", json::object()}}},
+      {"list", json::array({1, "two", 3.5, nullptr})},
+  };
+}
+
+TEST_F(SaveDir, RoundTripKeepsEveryValueExactly) {
+  const json record = sampleRecord();
+  {
+    SaveStore store = open();
+    for (const auto& [k, v] : record.items()) store.set(k, v);
+    ASSERT_TRUE(store.flush());
+  }
+  SaveStore again = open();
+  EXPECT_EQ(again.all(), record);
+  EXPECT_EQ(again.getInt("coin"), 1234);
+  EXPECT_EQ(again.raw("negzero")->get<double>(), 0.0);
+  EXPECT_TRUE(std::signbit(again.raw("negzero")->get<double>()));
+  EXPECT_EQ(again.all().dump(), record.dump());  // also the integer/real kinds
+  EXPECT_TRUE(warnings_.empty()) << allWarnings();
+
+  // Keys and texts live inside the file; nothing else appears in the folder.
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+  EXPECT_THAT(names, ::testing::ElementsAre("save.json"));
+}
+
+TEST_F(SaveDir, EachFlushKeepsThePreviousFileAsBackup) {
+  SaveStore store = open();
+  store.set("coin", 1);
+  ASSERT_TRUE(store.flush());
+  EXPECT_FALSE(fs::exists(dir_ / "save.json.bak"));
+  const std::string first = readBytes(file_);
+
+  store.set("coin", 2);
+  ASSERT_TRUE(store.flushDurable());
+  EXPECT_EQ(readBytes(dir_ / "save.json.bak"), first);
+  EXPECT_EQ(json::parse(readBytes(file_))["coin"], 2);
+
+  store.set("coin", 3);
+  ASSERT_TRUE(store.flush());
+  EXPECT_EQ(json::parse(readBytes(dir_ / "save.json.bak"))["coin"], 2);
+  EXPECT_EQ(json::parse(readBytes(file_))["coin"], 3);
+  for (const auto& e : fs::directory_iterator(dir_)) {
+    EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+  }
+}
+
+TEST_F(SaveDir, CreatesTheFolderAndStartsEmptyWithoutWarning) {
+  file_ = dir_ / "a" / "b" / "save.json";
+  SaveStore store = open();
+  EXPECT_TRUE(fs::is_directory(dir_ / "a" / "b"));
+  EXPECT_TRUE(store.all().empty());
+  EXPECT_TRUE(warnings_.empty()) << allWarnings();
+  store.set("x", 1);
+  EXPECT_TRUE(store.flush());
+  EXPECT_TRUE(fs::exists(file_));
+}
+
+struct BrokenCase {
+  const char* name;
+  std::optional<std::string> main;    // nullopt: no main file
+  std::optional<std::string> backup;  // nullopt: no backup file
+  json expected;
+  std::vector<std::string> warnParts;  // each must appear in the warnings
+  size_t keptAside;                    // files renamed to *.broken-*
+};
+
+const std::string kGoodBackup = R"({"coin": 77, "pname": "小红"})";
+
+const BrokenCase kBrokenCases[] = {
+    {"truncated_main_uses_backup", std::string(R"({"coin": 80, "pname": "小)"), kGoodBackup,
+     json{{"coin", 77}, {"pname", "小红"}},
+     {"save.json is unreadable", "parse error", "using backup", "save.json.bak"}, 1},
+    {"garbage_main_without_backup_starts_empty", std::string("\x00\xff\xfe garbage", 12),
+     std::nullopt, json::object(), {"save.json is unreadable", "parse error", "empty record"}, 1},
+    {"empty_main_uses_backup", std::string(), kGoodBackup, json{{"coin", 77}, {"pname", "小红"}},
+     {"parse error", "using backup"}, 1},
+    {"array_is_not_a_record", std::string("[1, 2, 3]"), std::nullopt, json::object(),
+     {"not a JSON object", "empty record"}, 1},
+    {"both_broken_are_kept", std::string("{\"coin\": "), std::string("{{{"), json::object(),
+     {"save.json is unreadable", "save.json.bak is unreadable", "empty record"}, 2},
+    {"missing_main_uses_backup", std::nullopt, kGoodBackup, json{{"coin", 77}, {"pname", "小红"}},
+     {"using backup"}, 0},
+};
+
+void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.name; }
+
+class BrokenFiles : public SaveDir, public ::testing::WithParamInterface<BrokenCase> {};
+
+TEST_P(BrokenFiles, AreKeptAsideAndTheBackupIsUsed) {
+  const BrokenCase& c = GetParam();
+  if (c.main) writeBytes(file_, *c.main);
+  if (c.backup) writeBytes(dir_ / "save.json.bak", *c.backup);
+
+  SaveStore store = open();
+  EXPECT_EQ(store.all(), c.expected);
+  for (const auto& part : c.warnParts) {
+    EXPECT_THAT(allWarnings(), HasSubstr(part));
+  }
+
+  // The unreadable bytes survive, byte for byte, under a new name.
+  auto aside = brokenFiles(dir_);
+  ASSERT_EQ(aside.size(), c.keptAside) << allWarnings();
+  for (const auto& p : aside) {
+    const std::string name = p.filename().string();
+    EXPECT_THAT(allWarnings(), HasSubstr(name));
+    if (name.rfind("save.json.broken-", 0) == 0) {
+      EXPECT_EQ(readBytes(p), *c.main);
+    } else {
+      EXPECT_EQ(name.rfind("save.json.bak.broken-", 0), 0u) << name;
+      EXPECT_EQ(readBytes(p), *c.backup);
+    }
+  }
+
+  // Saving again writes a good main file and leaves the kept files alone; a good backup
+  // stays the backup until the new file itself is replaced.
+  store.set("after", true);
+  ASSERT_TRUE(store.flush());
+  EXPECT_EQ(brokenFiles(dir_), aside);
+  if (c.backup && c.expected != json::object()) {
+    EXPECT_EQ(readBytes(dir_ / "save.json.bak"), *c.backup);
+  }
+  warnings_.clear();
+  SaveStore again = open();
+  EXPECT_TRUE(again.getBool("after"));
+  EXPECT_TRUE(warnings_.empty()) << allWarnings();
+}
+
+INSTANTIATE_TEST_SUITE_P(SaveStore, BrokenFiles, ::testing::ValuesIn(kBrokenCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SaveDir, ASecondBrokenFileInTheSameSecondGetsItsOwnName) {
+  writeBytes(file_, "{");
+  { SaveStore s = open(); }
+  writeBytes(file_, "}");
+  { SaveStore s = open(); }
+  auto aside = brokenFiles(dir_);
+  ASSERT_EQ(aside.size(), 2u);
+  std::set<std::string> contents{readBytes(aside[0]), readBytes(aside[1])};
+  EXPECT_EQ(contents, (std::set<std::string>{"{", "}"}));
+}
+
+TEST_F(SaveDir, FlushFailureReturnsFalseAndWarnsOnce) {
+  writeBytes(dir_ / "notafolder", "x");
+  file_ = dir_ / "notafolder" / "save.json";
+  SaveStore store = open();
+  EXPECT_THAT(allWarnings(), HasSubstr("cannot create save folder"));
+  warnings_.clear();
+
+  store.set("coin", 1);
+  EXPECT_FALSE(store.flush());
+  EXPECT_FALSE(store.flushDurable());
+  EXPECT_EQ(warnings_.size(), 1u) << allWarnings();
+  EXPECT_EQ(store.getInt("coin"), 1);  // the record in memory is untouched
+}
+
+TEST_F(SaveDir, AFileThatCannotBeReadIsNeverWrittenOver) {
+  fs::create_directory(file_);  // something that is not a save file sits in the way
+  writeBytes(file_ / "keep", "precious");
+  SaveStore store = open();
+  EXPECT_THAT(allWarnings(), HasSubstr("cannot read save file"));
+  store.set("coin", 1);
+  EXPECT_FALSE(store.flush());
+  EXPECT_EQ(readBytes(file_ / "keep"), "precious");
+  EXPECT_TRUE(brokenFiles(dir_).empty());
+}
+
+TEST_F(SaveDir, TextThatIsNotUtf8IsRepairedSoTheRecordStillSaves) {
+  SaveStore store = open();
+  store.set("pname", std::string("ab\xff", 3));
+  EXPECT_THAT(allWarnings(), HasSubstr("pname"));
+  EXPECT_EQ(store.getText("pname"), "ab\xEF\xBF\xBD");
+  ASSERT_TRUE(store.flush());
+  EXPECT_EQ(open().all(), store.all());
+}
+
+TEST(SaveStoreMemory, NeverTouchesTheDisk) {
+  SaveStore store;
+  store.set("coin", 1);
+  EXPECT_TRUE(store.flush());
+  EXPECT_TRUE(store.flushDurable());
+  EXPECT_TRUE(store.file().empty());
+}
+
+// ---- killed while saving ------------------------------------------------------------------
+
+TEST_F(SaveDir, KilledMidFlushAlwaysLeavesALoadableRecord) {
+  int last = 0;
+  for (int round = 0; round < 50; ++round) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::dup2(fds[1], STDOUT_FILENO);
+      ::close(fds[0]);
+      ::close(fds[1]);
+      ::execl(VELMORA_SAVE_KILL_WRITER, VELMORA_SAVE_KILL_WRITER, file_.c_str(),
+              static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(fds[1]);
+    // Wait until the writer has flushed once, then let it run a varying while.
+    pollfd pfd{fds[0], POLLIN, 0};
+    ASSERT_EQ(::poll(&pfd, 1, 20000), 1) << "writer never became ready";
+    char ready = 0;
+    ASSERT_EQ(::read(fds[0], &ready, 1), 1);
+    ::usleep(static_cast<useconds_t>((round * 7919) % 4000));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ::close(fds[0]);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        << "writer stopped by itself, status " << status;
+
+    warnings_.clear();
+    SaveStore store = open();
+    ASSERT_TRUE(warnings_.empty()) << "round " << round << ": " << allWarnings();
+    const int counter = store.getInt("counter");
+    ASSERT_GT(counter, last) << "round " << round;
+    ASSERT_EQ(store.getText("echo"), killtest::echoFor(counter)) << "round " << round;
+    ASSERT_EQ(store.getMap("cards"), killtest::cardsFor(counter)) << "round " << round;
+
+    // The backup, when present, is a complete earlier (or the same) record.
+    const fs::path bak = dir_ / "save.json.bak";
+    if (fs::exists(bak)) {
+      json b = json::parse(readBytes(bak));
+      int bc = b.at("counter").get<int>();
+      EXPECT_THAT(bc, AllOf(::testing::Ge(counter - 1), ::testing::Le(counter))) << round;
+      EXPECT_EQ(b.at("cards"), killtest::cardsFor(bc));
+    }
+    last = counter;
+  }
+}
+
+}  // namespace
+}  // namespace vm
