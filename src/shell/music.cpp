@@ -49,14 +49,19 @@ void MusicPlayer::playFromStart() {
   Audio* a = stage()->services().audio;
   if (!a) return;
   halt();
-  // Ten loops, then again from the start: the track never ends.
-  playback_ = a->playMusic(track_, 0, 10, guard([this] {
+  // Ten loops, then again from the start: the track never ends. A completion reported for
+  // a playback that was stopped meanwhile (some backends report a halt as a completion)
+  // is ignored.
+  unsigned gen = ++generation_;
+  playback_ = a->playMusic(track_, 0, 10, guard([this, gen] {
+                             if (gen != generation_) return;
                              playback_ = 0;
                              playFromStart();
                            }));
 }
 
 void MusicPlayer::halt() {
+  ++generation_;
   if (playback_ == 0) return;
   if (Audio* a = stage()->services().audio) a->stopMusic(playback_);
   playback_ = 0;

@@ -35,6 +35,7 @@ class MusicPlayer : public Clip {
   std::string track_;
   Variant variant_;
   Audio::PlaybackId playback_ = 0;
+  unsigned generation_ = 0;  // bumped by every start and stop of a playback
   bool loaded_ = false;
   bool wasPlayingAtBackground_ = false;
   ListenerId bgId_ = 0, retId_ = 0;

@@ -1,0 +1,50 @@
+#include "shell/title.h"
+
+#include "platform/stage.h"
+#include "shell/layout.h"
+#include "shell/music.h"
+#include "shell/screen_root.h"
+#include "shell/small_clips.h"
+
+namespace vm {
+
+TitleStart::TitleStart() : Clip("titleStart") {
+  setStateCount(2);
+  mouseEnabled = false;
+  bg_ = addKeep<Clip>("bg", "title.bg");
+  startBtn_ = addKeep<ClickButton>("startBtn", "btn.start", "开始");
+  startBtn_->setSize(240, 90);
+  startBtn_->fontSize = 34;
+  startBtn_->align = "center";
+  play();
+}
+
+void TitleStart::enterState(int n) {
+  stop();
+  if (n == 1) {
+    Layout l = Layout::read(stage()->save());
+    float w = stage()->stageWidth();
+    bg_->setPos(0, float(l.top()));
+    bg_->setSize(w, float(l.bottom() - l.top()));
+    // Start keeps its distance from the bottom edge.
+    startBtn_->setPos((w - startBtn_->width) / 2, float(l.bottom()) - 260);
+    play();  // on to the second step at the next frame
+    return;
+  }
+  owner_ = rootOf(this);
+  startBtn_->arm([this] { startBtnClick(); });
+}
+
+void TitleStart::startBtnClick() {
+  if (!owner_) return;
+  if (auto* m = dynamic_cast<MusicPlayer*>(owner_->child("opbgm"))) m->stopMusic();
+  startBtn_->disarm();
+  owner_->show("init");
+}
+
+void buildTitleScreen(ScreenRoot& root) {
+  root.add<MusicPlayer>("opbgm", "op.mp3", MusicPlayer::Variant::TitleCut);
+  root.add<TitleStart>();
+}
+
+}  // namespace vm

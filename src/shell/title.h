@@ -1,0 +1,33 @@
+// The title screen: its background, the Start button and the title music player `opbgm`.
+#pragma once
+
+#include "platform/clip.h"
+
+namespace vm {
+
+class ClickButton;
+class ScreenRoot;
+
+// Two steps: the first shows the title with Start inert; the second stops there and arms
+// Start, which stops the title music and shows "init".
+class TitleStart : public Clip {
+ public:
+  TitleStart();
+  const char* kind() const override { return "TitleStart"; }
+  ClickButton* startBtn() const { return startBtn_; }
+
+ protected:
+  void enterState(int n) override;
+
+ private:
+  void startBtnClick();
+  Clip* bg_;
+  ClickButton* startBtn_;
+  ScreenRoot* owner_ = nullptr;
+};
+
+// The title screen: `opbgm` (track "op.mp3"; it makes its track and applies the mute rule
+// but never plays) and the TitleStart clip.
+void buildTitleScreen(ScreenRoot& root);
+
+}  // namespace vm
