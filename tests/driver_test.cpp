@@ -416,7 +416,7 @@ TEST_F(DriverTest, AdEventsArriveInsideTheNextFrame) {
   // The title started the ad service and asked for the splash; its dismissal adds the banner.
   EXPECT_TRUE(run("ad dismiss-splash\n"
                   "expect ad banner [1, 0, 150, 30, true, \"GroupIndex\"]\n"
-                  "expect ad bannerStyle [\"#80000000\", 6, 5]\n"
+                  "expect ad bannerStyle [\"#80000000\", \"6\", \"5\"]\n"
                   "expect ad none"))
       << driver->error();
   EXPECT_EQ(failure("expect ad banner", 1), "expected ad call banner, got no ad call");

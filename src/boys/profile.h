@@ -2,8 +2,18 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace vm {
+
+// One gift of one boy: bought once for `cost` coins from `unlockLevel` on, owned for good.
+struct GiftOffer {
+  int giftNumber = 1;   // 1..5 within the boy; also his gift scene's number
+  int unlockLevel = 2;  // gift 1 at level 2, 2 at 3, 3 at 4, 4 and 5 at 5
+  int cost = 0;         // coins
+  const char* name = "";  // the gift's caption
+};
 
 struct BoyProfile {
   int number = 1;     // 1..6
@@ -17,12 +27,18 @@ struct BoyProfile {
   std::string roomLabel() const;          // "k1a"
   std::string giftScreenLabel() const;    // "k1b"
   std::string storyScreenLabel() const;   // "k1c"
+  std::string albumPageLabel() const;     // "c1"
+  std::string walkerClass() const;        // "k1Mc"
   // Points needed to pass from `level` to the next (the level is clamped into 1..cap).
   int need(int level) const;
   // How many talks the room draws from at this level: 3, 5, then 8.
   int talkPoolSize(int level) const;
   // The level from which gift `gift` can be bought.
   static int unlockLevel(int gift);
+  // Gift `gift` (clamped into 1..gifts).
+  const GiftOffer& giftOffer(int gift) const;
+  // The album's episode pages: first and last episode of each page of at most six.
+  std::vector<std::pair<int, int>> episodePages() const;
 };
 
 // Boys 1..6; a number outside that range yields boy 1's profile.

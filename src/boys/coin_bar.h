@@ -1,0 +1,30 @@
+// CoinBar: the coin display (instance "bar1" of the gift shop; the card draw may use it
+// too). No logic of its own: the owner writes the balance into `scoreTextField`.
+#pragma once
+
+#include <string>
+
+#include "platform/clip.h"
+
+namespace vm {
+
+class CoinBar : public Clip {
+ public:
+  CoinBar() : Clip("bar1", "coinbar") {
+    setSize(240, 56);
+    mouseEnabled = false;
+    field_ = addKeep<Clip>("scoreTextField", "text");
+    field_->setPos(64, 10);
+    field_->setSize(170, 36);
+    field_->fontSize = 28;
+  }
+  const char* kind() const override { return "CoinBar"; }
+  Clip* scoreTextField() const { return field_; }
+  // Decimal digits, no separators or unit.
+  void setBalance(int coins) { field_->setText(std::to_string(coins)); }
+
+ private:
+  Clip* field_;
+};
+
+}  // namespace vm
