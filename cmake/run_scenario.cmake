@@ -9,8 +9,10 @@ endforeach()
 file(REMOVE_RECURSE "${SAVE_DIR}")
 file(MAKE_DIRECTORY "${SAVE_DIR}")
 
+# A fixed start time and seed make every run of a scenario the same.
 execute_process(
   COMMAND "${VELMORA}" --headless --script "${SCRIPT}" --save-dir "${SAVE_DIR}"
+          --start-ms 1767225600000 --seed 1
   RESULT_VARIABLE result)
 
 if(NOT result STREQUAL "0")
