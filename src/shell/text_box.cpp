@@ -8,16 +8,17 @@ TextBox::TextBox(std::string name, bool ending) : Clip(std::move(name), "textbox
   setStateCount(2);
   labelState(1, "typing");
   labelState(2, "idle");
-  setSize(600, 220);
-  x = 20;
+  // The box stands on the line 125 units above the bottom edge and fills the space below it.
+  setSize(620, 120);
+  x = 10;
   field_ = addKeep<Clip>("myField", "textfield");
-  field_->setPos(24, 20);
-  field_->setSize(552, 180);
-  field_->fontSize = 26;
+  field_->setPos(18, 10);
+  field_->setSize(580, 100);
+  field_->fontSize = 22;
   marker_ = addKeep<Clip>("nexthbt", "nextmarker");
   marker_->setStateCount(2);
-  marker_->setPos(560, 186);
-  marker_->setSize(24, 24);
+  marker_->setPos(590, 96);
+  marker_->setSize(20, 20);
 }
 
 void TextBox::enterState(int n) {
