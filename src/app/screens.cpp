@@ -1,16 +1,23 @@
 // Which code builds which screen: the only place that knows every subsystem.
 #include "app/game.h"
+#include "boys/content_hooks.h"
 #include "boys/screens.h"
+#include "cards/screens.h"
 #include "park/screens.h"
+#include "scenes/scenes.h"
 #include "shell/screens.h"
+#include "talks/talks.h"
 
 namespace vm {
 
 void registerAllScreens(ScreenRoot& root) {
-  (void)root;
   registerShellScreens(root);
   registerParkScreens(root);
   registerBoysScreens(root);
+  registerCardScreens(root);
+  // The rooms show the conversations and the switchers the story scenes.
+  setTalkMaker(makeConversation);
+  setSceneMaker(makeStoryScene);
 }
 
 }  // namespace vm

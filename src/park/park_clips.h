@@ -1,0 +1,91 @@
+// Small clips of the park screen: the coin display, the rush overlay, the park background
+// with the active cart, the day button's talk counter and the "ind" stop that rebuilds the
+// park.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/clip.h"
+
+namespace vm {
+
+// A window is opaque to touches: a press on its empty area reaches nothing beneath it (no
+// walker is swiped through an open window). Its buttons, drawn above it, still work.
+void blockTouches(Clip& window, ListenerId& id);
+
+// `bar1`: the coin display. No logic of its own; its owner writes the balance into
+// `scoreTextField`.
+class CoinBar : public Clip {
+ public:
+  CoinBar();
+  const char* kind() const override { return "CoinBar"; }
+  Clip* scoreTextField() const { return field_; }
+
+ private:
+  Clip* field_;
+};
+
+// `eff`: the rush look, shown on its second state.
+class RushOverlay : public Clip {
+ public:
+  RushOverlay();
+  const char* kind() const override { return "RushOverlay"; }
+
+ protected:
+  void enterState(int n) override;
+};
+
+// The park's `bg`: state 1 shows cart 1, "shop2" cart 2, "shop3" cart 3; its child `shopMc`
+// shows the cart's level ("level1".."level3").
+class ParkBackground : public Clip {
+ public:
+  ParkBackground();
+  const char* kind() const override { return "ParkBackground"; }
+  // Shows the active cart at its level.
+  void carset();
+  Clip* shopMc() const { return shopMc_; }
+
+ protected:
+  void enterState(int n) override;
+
+ private:
+  void showLevel(int level);
+  Clip* shopMc_ = nullptr;
+};
+
+// `dd` on the day button's skin: the talks-left marker `ten` and the refill countdown
+// `timcount`. Counts from its second state, one frame after it appears, until end().
+class TalkCounter : public Clip {
+ public:
+  TalkCounter();
+  const char* kind() const override { return "TalkCounter"; }
+  void end();
+  bool counting() const { return frame_ != 0; }
+  int tc = 900;        // refill period in seconds, taken from the park
+  int64_t ctime = 0;   // seconds left
+  std::string str;     // the text shown
+  Clip* ten() const { return ten_; }
+  Clip* timcount() const { return timcount_; }
+
+ protected:
+  void enterState(int n) override;
+
+ private:
+  void update();
+  Clip* ten_;
+  Clip* timcount_;
+  ListenerId frame_ = 0;
+};
+
+// The clip on "ind": one frame later it shows "game", so the park is built afresh.
+class ParkBounce : public Clip {
+ public:
+  ParkBounce();
+  const char* kind() const override { return "ParkBounce"; }
+
+ protected:
+  void enterState(int n) override;
+};
+
+}  // namespace vm

@@ -1,0 +1,572 @@
+#include "park/park_screen.h"
+
+#include <algorithm>
+
+#include "park/park_clips.h"
+#include "park/time_text.h"
+#include "park/walker.h"
+#include "platform/save_store.h"
+#include "platform/stage.h"
+#include "shell/layout.h"
+#include "shell/music.h"
+#include "shell/screen_root.h"
+#include "shell/small_clips.h"
+
+namespace vm {
+
+ParkScreen* parkOf(const Clip* c) {
+  ScreenRoot* r = rootOf(c);
+  if (!r) return nullptr;
+  auto* p = dynamic_cast<ParkScreen*>(r->park());
+  return p && !p->left() ? p : nullptr;
+}
+
+ParkScreen::ParkScreen() : Clip("game", "park") {
+  setSize(640, 960);
+  mouseEnabled = false;
+  exposeField("coin", [this] { return coin; });
+  exposeField("kpkp", [this] { return kpkp; });
+  exposeField("esp", [this] { return esp; });
+  exposeField("count", [this] { return count; });
+  exposeField("kcount", [this] { return kcount; });
+  exposeField("bstcount", [this] { return bstcount; });
+  exposeField("kpc", [this] { return kpc; });
+  exposeField("coldt", [this] { return coldt; });
+  exposeField("cmc", [this] { return cmc; });
+  exposeField("car", [this] { return car; });
+  exposeField("carlev", [this] { return carlev; });
+  exposeField("maxFruitCount", [this] { return maxFruitCount; });
+  exposeField("eee", [this] { return eee; });
+  exposeField("cflag", [this] { return cflag; });
+  exposeField("flagad", [this] { return flagad; });
+  exposeField("cont", [this] { return cont; });
+  exposeField("rand_old", [this] { return rand_old; });
+  exposeField("num", [this] { return customers(); });
+  exposeField("tint", [this] { return color == color_transform ? "evening" : "day"; });
+  exposeList("fruitMcList", [this] { return std::vector<Clip*>(fruitMcList.begin(), fruitMcList.end()); });
+}
+
+ScreenRoot* ParkScreen::root() const { return rootOf(this); }
+
+void ParkScreen::enterState(int n) {
+  stop();
+  if (n != 1) return;
+  if (ScreenRoot* r = root()) r->setPark(this);
+  Layout l = Layout::read(stage()->save());
+  bg = addKeep<ParkBackground>();
+  bg->setPos(0, float(l.top()));
+  bg->setSize(640, float(l.bottom() - l.top()));
+  // The cart counter that customers are swiped to.
+  dBox = addKeep<Clip>("dBox", "park.counter");
+  dBox->setPos(320, 330);
+  dBox->mouseEnabled = false;
+  Clip* hit = dBox->addKeep<Clip>("hitMc", "");
+  hit->setPos(-110, -70);
+  hit->setSize(220, 110);
+  hit->visible = false;
+  hit->mouseEnabled = false;
+}
+
+ParkScreen::Ui ParkScreen::findUi() const {
+  Ui u;
+  ScreenRoot* r = root();
+  if (!r) return u;
+  auto btn = [r](const char* n) { return dynamic_cast<PressButton*>(r->child(n)); };
+  u.bar1 = dynamic_cast<CoinBar*>(r->child("bar1"));
+  u.cusBtn = btn("cusBtn");
+  u.albumBtn = btn("albumBtn");
+  u.gatyaBtn = btn("gatyaBtn");
+  u.setupBtn = btn("setupBtn");
+  u.dayBtn = btn("dayBtn");
+  u.movead = btn("movead");
+  u.eff = r->child("eff");
+  u.eff2 = r->child("eff2");
+  u.bgmc3 = r->child("bgmc3");
+  u.shopwin = r->child("shopwin");
+  u.setup = r->child("setup");
+  u.movew = r->child("movew");
+  u.dayw = r->child("dayw");
+  u.movedou = r->child("movedou");
+  u.rebdou = r->child("rebdou");
+  u.cm1 = r->child("cm1");
+  return u;
+}
+
+const ParkScreen::Ui& ParkScreen::ui() {
+  // Before the set-up (the arrival overlay shows the buttons as it appears) some of the
+  // root's children may not exist yet; look again then.
+  if (!uiReady_) ui_ = findUi();
+  return ui_;
+}
+
+int ParkScreen::customers() const {
+  int n = int(fruitMcList.size()) - (cflag ? 1 : 0);
+  return std::max(0, n);
+}
+
+int ParkScreen::levelOf(int cart) const {
+  if (cart < 1 || cart > 3) return 0;
+  return stage()->save().getInt("car" + std::to_string(cart) + "lev");
+}
+
+void ParkScreen::setCapacityAndPay(int level) {
+  if (car < 1 || car > 3 || level <= 1) {
+    maxFruitCount = eee = 10;
+  } else if (level == 2) {
+    maxFruitCount = eee = 15;
+  } else {
+    maxFruitCount = eee = 20;
+  }
+}
+
+// ---- set-up
+
+void ParkScreen::SetUP() {
+  Stage& s = *stage();
+  SaveStore& so = s.save();
+  ui_ = findUi();
+  uiReady_ = true;
+  left_ = false;
+
+  // 1. background and return
+  off(bgId_);
+  off(retId_);
+  backgrounded_ = false;
+  bgId_ = onApp(AppEvent::Background, [this] {
+    backgrounded_ = true;
+    pauseControl();
+  });
+  retId_ = onApp(AppEvent::Return, [this] {
+    // A return without a background before it finds nothing to resume.
+    if (!backgrounded_) return;
+    backgrounded_ = false;
+    unPauseControl();
+  });
+
+  // 2. metrics
+  Layout l = Layout::read(so);
+
+  // 3. fresh values
+  fruitMcList.clear();
+  color = dayColor;
+  esp = 90;
+  kpc = 900;
+  cflag = false;
+  flagad = false;
+
+  // 4. layout by the layout rule
+  float top = float(l.top()), bottom = float(l.bottom());
+  if (ui_.bar1) ui_.bar1->y = top + 45;
+  if (ui_.setupBtn) ui_.setupBtn->y = top + 110;
+  for (PressButton* b : {ui_.cusBtn, ui_.albumBtn, ui_.gatyaBtn})
+    if (b) b->y = bottom - 167;
+
+  // 5. keys
+  coldt = so.getInt("coldt");
+  count = so.getInt("count");
+  int64_t oldtime = so.getInt("oldtime");
+  int num = so.getInt("num");
+  car = so.getInt("car");
+  coin = so.getInt("coin");
+  cmc = so.getInt("cmc");
+  kpkp = so.getInt("kpkp");
+  carlev = levelOf(car);
+
+  // 6. capacity and pay
+  setCapacityAndPay(carlev);
+
+  // 7. catch up on the time since the last pause and fill the park
+  int64_t now = nowSeconds(s);
+  int64_t span = now - oldtime;
+  if (oldtime == 0) {
+    so.set("oldtime", now);
+    so.flush();
+    fruitSet(maxFruitCount);
+  } else {
+    if (num >= maxFruitCount) {
+      fruitSet(maxFruitCount);
+    } else {
+      int64_t n = span / esp;  // esp is 90 here: one customer per whole 90 s away
+      fruitSet(num + n < maxFruitCount ? num + n : maxFruitCount);
+    }
+    cuSet();
+  }
+
+  // 8. night state
+  if (kpkp >= 1) {
+    color = dayColor;
+  } else {
+    esp = 180;
+    color = color_transform;
+  }
+
+  // 9.
+  cmc += 1;
+
+  // 10. the reward poll, and 13. the loop after it, both on one frame callback
+  pollOn_ = true;
+  off(frameId_);
+  frameId_ = onFrame([this] { frameTick(); });
+
+  // 11.
+  armButtons(true);
+
+  // 12. timers
+  stopBst();
+  startTimers();
+
+  // 13.
+  loopOn_ = true;
+
+  // 14.
+  armButtons(false);
+}
+
+void ParkScreen::armButtons(bool first) {
+  if (first) {
+    if (ui_.movead) ui_.movead->arm([this] { moveadUp(); });
+    if (ui_.dayBtn) ui_.dayBtn->arm([this] { dayBtnUp(); });
+  } else {
+    if (ui_.cusBtn) ui_.cusBtn->arm([this] { cusBtnUp(); });
+    if (ui_.albumBtn) ui_.albumBtn->arm([this] { albumBtnUp(); });
+    if (ui_.setupBtn) ui_.setupBtn->arm([this] { setupBtnUp(); });
+    if (ui_.gatyaBtn) ui_.gatyaBtn->arm([this] { gatyaBtnUp(); });
+  }
+}
+
+void ParkScreen::startTimers() {
+  off(fruitTimer_);
+  off(charaTimer_);
+  charaTimer_ = setTimer(1000, true, [this] { ++kcount; });
+  fruitTimer_ = setTimer(100, true, [this] { ++count; });
+}
+
+void ParkScreen::stopBst() {
+  off(bstTimer_);
+  bstTimer_ = 0;
+}
+
+// ---- every frame
+
+void ParkScreen::frameTick() {
+  if (pollOn_) onAdFinished();
+  if (loopOn_) displayListDepthOrder();
+}
+
+void ParkScreen::onAdFinished() {
+  ScreenRoot* r = root();
+  if (!r) return;
+  SaveStore& so = stage()->save();
+  if (r->m1flag) {
+    if (ui_.eff2) ui_.eff2->gotoAndPlay(2);
+    kpkp = 3;
+    so.set("dayold", nowSeconds(*stage()));
+    so.set("coldt", coldt - kpc);  // a refill is due at once
+    so.flush();
+    r->m1flag = false;
+  }
+  if (r->m2flag) {
+    if (ui_.eff) ui_.eff->gotoAndStop(2);
+    so.set("ct", double(nowSeconds(*stage())));
+    so.flush();
+    flagad = true;
+  }
+}
+
+void ParkScreen::displayListDepthOrder() {
+  ScreenRoot* r = root();
+  if (!r) return;
+  Stage& s = *stage();
+  SaveStore& so = s.save();
+  int64_t now = nowSeconds(s);
+  MusicPlayer* bgmc = r->bgmc();
+
+  // 1. rush or day
+  if (flagad) {
+    btoff();
+    if (ui_.bar1) ui_.bar1->visible = true;
+    if (!bstTimer_) bstTimer_ = setTimer(1000, true, [this] { ++bstcount; });
+    esp = 4;
+    if (bgmc) bgmc->gotoAndStop(2);
+    if (ui_.bgmc3) ui_.bgmc3->gotoAndStop(2);
+  } else {
+    if (bgmc) bgmc->gotoAndStop(1);
+    if (kpkp >= 1) {
+      color = dayColor;
+      if (kcount >= 5) {
+        if (!cflag) charaSet();
+        kcount = 0;
+      }
+    }
+  }
+
+  // 2. rush end
+  bool restarting = false;
+  if (bstcount > 30) {
+    bton();
+    if (ui_.eff) ui_.eff->gotoAndStop(1);
+    stopBst();
+    esp = kpkp >= 1 ? 90 : 180;
+    r->m2flag = false;
+    bstcount = 0;
+    flagad = false;
+    restarting = true;
+  }
+
+  // 3. customers
+  if (count >= esp) {
+    if (int(fruitMcList.size()) <= maxFruitCount) fruitSet(1);
+    count = 0;
+  }
+
+  // 4. the day's last talk
+  if (r->mflag) {
+    btoff();
+    int64_t dayold = so.getInt("dayold");
+    if (now - dayold >= 1800)
+      later(1000, "movedou");
+    else
+      bton();
+    r->mflag = false;
+  }
+
+  // 5. review
+  if (r->bflag) {
+    later(1000, "rebdou");
+    r->bflag = false;
+  }
+
+  // 6. talk refill, in memory
+  if (kpkp < 3) {
+    coldt = so.getInt("coldt");
+    if (now - coldt >= kpc) kpkp = 3;
+  }
+
+  // 7. emptied park
+  if (fruitMcList.empty() && cont) {
+    if (cmc == 1)
+      later(500, "cm1");
+    else if (cmc >= 5)
+      cmc = 0;
+    cmc += 1;
+    cont = false;
+  } else if (!fruitMcList.empty()) {
+    cont = true;
+  }
+
+  // 8. coin display
+  if (ui_.bar1) ui_.bar1->scoreTextField()->setText(std::to_string(coin));
+
+  // 9. depth order: walkers by y at the back, the background behind everything
+  sorted_ = fruitMcList;
+  std::stable_sort(sorted_.begin(), sorted_.end(), [](Walker* a, Walker* b) { return a->y < b->y; });
+  for (size_t i = 0; i < sorted_.size(); ++i) sorted_[i]->setDepth(int(i));
+  if (bg) bg->setDepth(0);
+
+  if (restarting) restart();
+}
+
+void ParkScreen::later(int ms, const char* child) {
+  std::string name = child;
+  ListenerId id = setTimer(ms, false, [this, name] {
+    if (ScreenRoot* r = root())
+      if (Clip* c = r->child(name)) c->gotoAndStop(2);
+  });
+  pending_.push_back(id);
+}
+
+void ParkScreen::restart() {
+  // The rush is over: save, take every walker off and build the park again. The same
+  // customers walk in afresh; a boy is not brought back.
+  pauseControl();
+  std::vector<Clip*> kids = children();
+  for (Clip* c : kids)
+    if (dynamic_cast<Walker*>(c)) removeChild(c);
+  fruitMcList.clear();
+  SetUP();
+}
+
+// ---- arrivals
+
+void ParkScreen::fruitSet(int64_t n) {
+  Stage& s = *stage();
+  for (int64_t i = 0; i < n; ++i) {
+    const char* look = s.randInt(1, 2) == 2 ? "kare2Mc" : "kare1Mc";
+    float py = float(550 + s.randInt(0, 199));
+    fruitMcList.push_back(addKeep<CustomerWalker>(this, look, 750.f, py));
+  }
+}
+
+void ParkScreen::charaSet() {
+  if (car < 1 || car > 3) return;  // no boy for an unknown cart
+  int boy = (car - 1) * 2 + RandGetInt(2);
+  float py = float(550 + stage()->randInt(0, 199));
+  fruitMcList.push_back(addKeep<BoyWalker>(this, boy, 800.f, py));
+}
+
+int ParkScreen::RandGetInt(int n) {
+  if (n <= 1) return rand_old = 1;
+  int r;
+  do {
+    r = stage()->randInt(1, n);
+  } while (r == rand_old);
+  rand_old = r;
+  return r;
+}
+
+void ParkScreen::coinSet() {
+  addKeep<CoinPop>(this);
+}
+
+void ParkScreen::removeFromList(Walker* w) {
+  fruitMcList.erase(std::remove(fruitMcList.begin(), fruitMcList.end(), w), fruitMcList.end());
+}
+
+// ---- buttons and the coin display
+
+void ParkScreen::bton() {
+  const Ui& u = ui();
+  for (Clip* c : {static_cast<Clip*>(u.gatyaBtn), static_cast<Clip*>(u.albumBtn),
+                  static_cast<Clip*>(u.setupBtn), static_cast<Clip*>(u.cusBtn),
+                  static_cast<Clip*>(u.dayBtn), static_cast<Clip*>(u.bar1),
+                  static_cast<Clip*>(u.movead)})
+    if (c) c->visible = true;
+}
+
+void ParkScreen::btoff() {
+  const Ui& u = ui();
+  for (Clip* c : {static_cast<Clip*>(u.gatyaBtn), static_cast<Clip*>(u.albumBtn),
+                  static_cast<Clip*>(u.setupBtn), static_cast<Clip*>(u.cusBtn),
+                  static_cast<Clip*>(u.dayBtn), static_cast<Clip*>(u.bar1),
+                  static_cast<Clip*>(u.movead)})
+    if (c) c->visible = false;
+}
+
+void ParkScreen::moveadUp() {
+  btoff();
+  if (ui_.movew) ui_.movew->gotoAndStop(2);
+}
+
+void ParkScreen::dayBtnUp() {
+  btoff();
+  if (ui_.dayw) ui_.dayw->gotoAndStop(2);
+}
+
+void ParkScreen::cusBtnUp() {
+  btoff();
+  SaveStore& so = stage()->save();
+  so.set("coin", coin);
+  so.flush();
+  if (ui_.shopwin) ui_.shopwin->gotoAndStop(2);
+}
+
+void ParkScreen::albumBtnUp() {
+  Reset();
+  if (ScreenRoot* r = root()) r->show("album");
+}
+
+void ParkScreen::setupBtnUp() {
+  btoff();
+  if (ui_.setup) ui_.setup->gotoAndStop(2);
+}
+
+void ParkScreen::gatyaBtnUp() {
+  Reset();
+  if (ScreenRoot* r = root()) r->show("gatya");
+}
+
+void ParkScreen::carset() {
+  car = stage()->save().getInt("car");
+  int level = levelOf(car);
+  if (level >= 1 && level <= 3) {
+    carlev = level;
+    maxFruitCount = level == 1 ? 10 : level == 2 ? 15 : 20;
+  }
+}
+
+// ---- leaving, pause and resume
+
+void ParkScreen::Reset() {
+  if (left_) return;
+  bton();
+  for (PressButton* b : {ui_.cusBtn, ui_.albumBtn, ui_.gatyaBtn, ui_.setupBtn, ui_.dayBtn, ui_.movead})
+    if (b) b->disarm();
+  if (ui_.dayBtn)
+    if (auto* dd = dynamic_cast<TalkCounter*>(ui_.dayBtn->skin()->child("dd"))) dd->end();
+  off(bgId_);
+  off(retId_);
+  bgId_ = retId_ = 0;
+  pollOn_ = false;
+  // Nothing may act on or pay into the park once it is thrown away: the delayed openings
+  // and the rush clock stop, and customers on their way to the counter are not served
+  // (they are in the snapshot and come back with the next build).
+  for (ListenerId id : pending_) off(id);
+  pending_.clear();
+  stopBst();
+  for (Walker* w : fruitMcList)
+    if (auto* c = dynamic_cast<CustomerWalker*>(w)) c->endCounterTest();
+  pauseControl();
+  left_ = true;
+}
+
+void ParkScreen::pauseControl() {
+  // Coins already earned (pops in flight) are paid before the balance is stored.
+  std::vector<Clip*> kids = children();
+  for (Clip* c : kids)
+    if (auto* pop = dynamic_cast<CoinPop*>(c)) pop->settle();
+  SaveStore& so = stage()->save();
+  int64_t now = nowSeconds(*stage());
+  so.set("num", customers());
+  so.flush();
+  so.set("count", count);
+  so.set("oldtime", now);
+  so.set("coin", coin);
+  so.set("kpkp", kpkp);
+  so.set("cmc", cmc);
+  so.flush();
+  std::vector<Walker*> list = fruitMcList;
+  for (Walker* w : list) w->Pause();
+  Pause();
+}
+
+void ParkScreen::Pause() {
+  loopOn_ = false;
+  off(fruitTimer_);
+  off(charaTimer_);
+  fruitTimer_ = charaTimer_ = 0;
+}
+
+void ParkScreen::unPauseControl() {
+  AddSet();
+  cuSet();
+  std::vector<Walker*> list = fruitMcList;
+  for (Walker* w : list) w->unPause();
+  unPause();
+}
+
+void ParkScreen::unPause() {
+  bton();
+  cuSet();
+  loopOn_ = true;
+  startTimers();
+}
+
+void ParkScreen::AddSet() {
+  SaveStore& so = stage()->save();
+  int64_t oldtime = so.getInt("oldtime");
+  int num = so.getInt("num");
+  int64_t span = nowSeconds(*stage()) - oldtime;
+  if (num > maxFruitCount) return;
+  int64_t n = span / esp;
+  fruitSet(num + n < maxFruitCount ? n : maxFruitCount - num);
+}
+
+void ParkScreen::cuSet() {
+  SaveStore& so = stage()->save();
+  coldt = so.getInt("coldt");
+  if (nowSeconds(*stage()) - coldt >= kpc) kpkp = 3;
+  so.set("kpkp", kpkp);
+  so.flush();
+}
+
+}  // namespace vm

@@ -1,0 +1,149 @@
+#include "park/prompts.h"
+
+#include "boys/cast.h"
+#include "park/park_clips.h"
+#include "park/park_screen.h"
+#include "park/video_windows.h"
+#include "platform/save_store.h"
+#include "platform/stage.h"
+#include "shell/layout.h"
+#include "shell/screen_root.h"
+#include "shell/small_clips.h"
+#include "shell/sound.h"
+#include "velmora_config.h"
+
+namespace vm {
+
+namespace {
+constexpr float kW = 600, kH = 560;
+
+// What each boy says, in his own voice.
+const char* const kInvitation[6] = {
+    "「喂，反正现在也没什么事，陪我一起看个视频吧？就一小会儿，保证不无聊！」",
+    "「那个……如果你不介意的话，要不要和我一起看个视频？一个人看的话……总觉得有点寂寞。」",
+    "「哼，难得本少爷有空，就允许你陪我看个视频吧。……别误会，我才不是想和你待在一起。」",
+    "「今天的训练总算结束了。要不要一起看个视频放松一下？弟弟已经睡了，正好很安静。」",
+    "「今天帮完店里的忙，终于闲下来了。要不要和我一起看个视频？有你在旁边，好像会更开心。」",
+    "「……我找到一个很安静的视频。要不要一起看？和你在一起的话，好像在哪里都不会觉得陌生。」",
+};
+}  // namespace
+
+std::string invitationLine(int boy) {
+  if (boy < 1 || boy > 6) return {};
+  std::string key = "k" + std::to_string(boy) + ".name";
+  return Cast::get().value(key).value_or("") + "\n" + kInvitation[boy - 1];
+}
+
+WatchTogetherPrompt::WatchTogetherPrompt() : TextOwner("movedou", "prompt.watch") {
+  setStateCount(9);
+  labelState(1, "closed");
+  labelState(2, "opening");
+  for (int n = 1; n <= 6; ++n) labelState(n + 2, "k" + std::to_string(n));
+  labelState(9, "end");
+  setPos((640 - kW) / 2, 120);
+  setSize(kW, kH);
+  kya_ = addKeep<Clip>("kya", "prompt.portrait");
+  kya_->setStateCount(6);
+  kya_->setPos(kW / 2 - 120, 20);
+  kya_->setSize(240, 300);
+  kya_->mouseEnabled = false;
+  exposeField("myData", [this] { return myData; });
+}
+
+void WatchTogetherPrompt::enterState(int n) {
+  stop();
+  visible = n != 1;
+  watch_ = decline_ = nullptr;
+  ScreenRoot* r = rootOf(this);
+  if (n == 1 || !r) return;
+  blockTouches(*this, block_);
+  if (n == 2) {
+    int boy = r->kflag;
+    if (ParkScreen* p = parkOf(this)) p->bton();
+    if (boy < 1 || boy > 6) {
+      gotoAndStop(1);  // no conversation named a boy: nothing to offer
+      return;
+    }
+    kya_->gotoAndStop(boy);
+    gotoAndStop(boy + 2);
+    return;
+  }
+  Layout l = Layout::read(stage()->save());
+  if (n <= 8) {
+    myData = invitationLine(n - 2);
+    auto* box = add<EndingTextBox>("text2Box");
+    box->y = float(l.textBoxY() - y);
+    box->x = (kW - box->width) / 2;
+    return;
+  }
+  // "end": the answer. The video button waits for the network.
+  Clip* line = add<Clip>("line", "");
+  line->setPos(20, 330);
+  line->setSize(kW - 40, 100);
+  line->setText(myData);
+  watch_ = add<ClickButton>("serect4Btn", "prompt.watchBtn", "一起看");
+  watch_->setPos(60, 450);
+  watch_->alpha = 0.3f;
+  decline_ = add<ClickButton>("serect5Btn", "prompt.declineBtn", "下次吧");
+  decline_->setPos(kW - 260, 450);
+  decline_->arm([this] {
+    playSE(*stage(), "ClickSE");
+    if (ParkScreen* p = parkOf(this)) p->bton();
+    Reset();
+  });
+  cancelProbe();
+  if (Reachability* reach = stage()->services().reachability)
+    probe_ = reach->probe(config::probeUrl, guardArgs<bool>([this](bool ok) { checkHTTP(ok); }));
+  if (Ads* ads = stage()->services().ads) ads->prepareVideo("baitian", false);
+}
+
+void WatchTogetherPrompt::checkHTTP(bool available) {
+  if (stateLabel() != "end" || !watch_) return;
+  if (!available) {
+    watch_->disarm();
+    watch_->alpha = 0.3f;
+    return;
+  }
+  watch_->alpha = 1;
+  if (!watch_->armed())
+    watch_->arm([this] {
+      playSE(*stage(), "ClickSE");
+      startRewardedVideo(*this, "baitian");
+      Reset();
+    });
+}
+
+void WatchTogetherPrompt::Reset() {
+  if (watch_) watch_->disarm();
+  if (decline_) decline_->disarm();
+  gotoAndStop(1);
+  if (ParkScreen* p = parkOf(this)) p->bton();
+}
+
+void WatchTogetherPrompt::cancelProbe() {
+  if (probe_ && stage())
+    if (Reachability* reach = stage()->services().reachability) reach->cancel(probe_);
+  probe_ = 0;
+}
+
+void WatchTogetherPrompt::onDetach() { cancelProbe(); }
+
+ReviewPrompt::ReviewPrompt() : Clip("rebdou", "prompt.review") {
+  setStateCount(2);
+  labelState(1, "closed");
+  labelState(2, "opening");
+  setPos((640 - kW) / 2, 120);
+  setSize(kW, kH);
+}
+
+void ReviewPrompt::enterState(int n) {
+  stop();
+  visible = false;
+  if (n != 2) return;
+  // The review request is not shown: the opening gives the park its buttons back and
+  // closes again at once.
+  if (ParkScreen* p = parkOf(this)) p->bton();
+  gotoAndStop(1);
+}
+
+}  // namespace vm

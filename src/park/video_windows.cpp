@@ -1,0 +1,233 @@
+#include "park/video_windows.h"
+
+#include <cmath>
+
+#include "park/park_clips.h"
+#include "park/park_screen.h"
+#include "park/time_text.h"
+#include "platform/save_store.h"
+#include "platform/stage.h"
+#include "shell/screen_root.h"
+#include "shell/small_clips.h"
+#include "velmora_config.h"
+
+namespace vm {
+
+namespace {
+constexpr float kW = 520, kH = 560;
+
+void placeWindow(Clip& w) {
+  w.setPos((640 - kW) / 2, (960 - kH) / 2);
+  w.setSize(kW, kH);
+}
+
+// The window's children, made afresh on every opening.
+void buildWindow(Clip& w, ClickButton*& movep, ClickButton*& close, Clip*& ttc, const char* title) {
+  Clip* head = w.add<Clip>("title", "");
+  head->setPos(20, 40);
+  head->setSize(kW - 40, 50);
+  head->align = "center";
+  head->fontSize = 30;
+  head->setText(title);
+  ttc = w.add<Clip>("ttc", "video.status");
+  ttc->setStateCount(3);
+  ttc->setPos(kW / 2 - 160, 120);
+  ttc->setSize(320, 120);
+  Clip* t = ttc->addKeep<Clip>("timcount", "");
+  t->setPos(0, 70);
+  t->setSize(320, 40);
+  t->align = "center";
+  movep = w.add<ClickButton>("movep", "video.play", "看视频");
+  movep->setPos(kW / 2 - 100, 300);
+  close = w.add<ClickButton>("cmwind_btn", "btn.close", "关闭");
+  close->setPos(kW / 2 - 100, 420);
+}
+}  // namespace
+
+void startRewardedVideo(Clip& from, const std::string& position, std::function<void()> afterReward) {
+  Stage* s = from.stage();
+  ScreenRoot* r = rootOf(&from);
+  if (!s || !r) return;
+  Services& sv = s->services();
+  bool rush = position == "jili";
+  std::function<void()> after = afterReward ? from.guard(std::move(afterReward)) : nullptr;
+  if (sv.adEvents) {
+    // The root's flag counts even when the park that offered the video has been left;
+    // only a live park has its buttons shown.
+    sv.adEvents->on("ad_reward_onReward", position,
+                    r->guardArgs<const std::string&>([r, rush, after](const std::string&) {
+                      if (rush)
+                        r->m2flag = true;
+                      else
+                        r->m1flag = true;
+                      if (ParkScreen* p = parkOf(r)) p->bton();
+                      if (after) after();
+                    }));
+    if (rush) {
+      // The rush window hid the park buttons; a video that ends without its reward must
+      // give them back.
+      auto noReward = r->guardArgs<const std::string&>([r](const std::string&) {
+        if (r->m2flag) return;
+        if (ParkScreen* p = parkOf(r)) p->bton();
+      });
+      sv.adEvents->on("ad_reward_onClose", position, noReward);
+      sv.adEvents->on("ad_reward_onFail", position, noReward);
+    }
+  }
+  if (sv.ads) sv.ads->loadVideo(position, true);
+}
+
+// ---- rush video window
+
+FeverVideoPanel::FeverVideoPanel() : Clip("movew", "video.fever") {
+  setStateCount(2);
+  labelState(1, "closed");
+  labelState(2, "open");
+  placeWindow(*this);
+  exposeField("online", [this] { return online; });
+  exposeField("ct", [this] { return ct; });
+  exposeField("ctime", [this] { return ctime; });
+  exposeField("str", [this] { return str; });
+}
+
+void FeverVideoPanel::enterState(int n) {
+  stop();
+  visible = n == 2;
+  movep_ = close_ = nullptr;
+  ttc_ = nullptr;
+  if (n != 2) return;
+  Stage& s = *stage();
+  blockTouches(*this, block_);
+  buildWindow(*this, movep_, close_, ttc_, "看视频，招来一大波客人！");
+  // 1.
+  ct = s.save().getReal("ct");
+  tc = 300;
+  // 2. a new probe; its reports are dropped once the window is gone
+  cancelProbe();
+  if (Reachability* reach = s.services().reachability)
+    probe_ = reach->probe(config::probeUrl, guardArgs<bool>([this](bool ok) { checkHTTP(ok); }));
+  // 3.
+  off(frame_);
+  frame_ = onFrame([this] { playListDepthOrder(); });
+  // 4.
+  if (Ads* ads = s.services().ads) ads->prepareVideo("jili", false);
+  // 5.
+  close_->arm([this] {
+    close_->playOff();
+    if (ParkScreen* p = parkOf(this)) p->bton();
+    close();
+  });
+}
+
+void FeverVideoPanel::checkHTTP(bool available) {
+  online = available;
+  if (!available && movep_) movep_->disarm();
+}
+
+void FeverVideoPanel::playListDepthOrder() {
+  if (!movep_ || !ttc_) return;
+  if (!online) {
+    movep_->alpha = 0.3f;
+    movep_->disarm();
+    ttc_->gotoAndStop(2);
+    ttc_->setText("网络未连接");
+    return;
+  }
+  double elapsed = double(nowSeconds(*stage())) - ct;
+  if (elapsed <= tc) {
+    ttc_->gotoAndStop(1);
+    ttc_->setText("休息中，请稍候");
+    movep_->alpha = 0.3f;
+    movep_->disarm();
+    ctime = int64_t(tc - elapsed);
+    str = TimeGetTimeString(ctime);
+    if (Clip* t = ttc_->child("timcount")) t->setText(str);
+  } else {
+    // Past the cool-down; a missing `ct` counts as long past.
+    movep_->alpha = 1;
+    if (!movep_->armed()) movep_->arm([this] { advideo(); });
+    ttc_->gotoAndStop(3);
+    ttc_->setText("视频已准备好");
+  }
+}
+
+void FeverVideoPanel::advideo() {
+  startRewardedVideo(*this, "jili");
+  close();  // the park buttons stay hidden until the reward or the video's end
+}
+
+void FeverVideoPanel::close() {
+  off(frame_);
+  frame_ = 0;
+  if (close_) close_->disarm();
+  if (movep_) movep_->disarm();
+  gotoAndStop(1);
+}
+
+void FeverVideoPanel::cancelProbe() {
+  if (probe_ && stage())
+    if (Reachability* reach = stage()->services().reachability) reach->cancel(probe_);
+  probe_ = 0;
+}
+
+void FeverVideoPanel::onDetach() { cancelProbe(); }
+
+// ---- day video window
+
+DaytimeVideoPanel::DaytimeVideoPanel() : Clip("dayw", "video.day") {
+  setStateCount(2);
+  labelState(1, "closed");
+  labelState(2, "open");
+  placeWindow(*this);
+}
+
+void DaytimeVideoPanel::enterState(int n) {
+  stop();
+  visible = n == 2;
+  movep_ = close_ = nullptr;
+  ttc_ = nullptr;
+  if (n != 2) return;
+  Stage& s = *stage();
+  blockTouches(*this, block_);
+  buildWindow(*this, movep_, close_, ttc_, "看视频，马上恢复聊天次数");
+  off(frame_);
+  frame_ = onFrame([this] { update(); });
+  if (Ads* ads = s.services().ads) ads->prepareVideo("baitian", false);
+  close_->arm([this] {
+    close_->playOff();
+    if (ParkScreen* p = parkOf(this)) p->bton();
+    close();
+  });
+}
+
+void DaytimeVideoPanel::update() {
+  ParkScreen* p = parkOf(this);
+  if (!p || !movep_ || !ttc_) return;
+  if (p->kpkp == 0) {
+    movep_->alpha = 1;
+    if (!movep_->armed())
+      movep_->arm([this] {
+        // The window stays open; the player may start the video again or close.
+        startRewardedVideo(*this, "baitian", [this] { close(); });
+      });
+    ttc_->gotoAndStop(3);
+    ttc_->setText("视频已准备好");
+  } else {
+    movep_->alpha = 0.3f;
+    movep_->disarm();
+    ttc_->gotoAndStop(2);
+    ttc_->setText("还有聊天次数，现在不需要");
+  }
+}
+
+void DaytimeVideoPanel::close() {
+  if (state() == 1) return;
+  if (ParkScreen* p = parkOf(this)) p->bton();
+  off(frame_);
+  frame_ = 0;
+  if (close_) close_->disarm();
+  if (movep_) movep_->disarm();
+  gotoAndStop(1);
+}
+
+}  // namespace vm
