@@ -1,6 +1,6 @@
 #include "boys/gift_shop.h"
 
-#include "boys/coin_bar.h"
+#include "shell/coin_bar.h"
 #include "boys/scene_request.h"
 #include "platform/save_store.h"
 #include "platform/stage.h"

@@ -12,17 +12,6 @@ void blockTouches(Clip& window, ListenerId& id) {
   if (!id) id = window.on(PointerKind::Press, [](const PointerEvent&) {});
 }
 
-CoinBar::CoinBar() : Clip("bar1", "coinbar") {
-  setSize(240, 60);
-  x = 20;
-  mouseEnabled = false;
-  field_ = addKeep<Clip>("scoreTextField", "");
-  field_->setPos(70, 12);
-  field_->setSize(160, 36);
-  field_->fontSize = 28;
-  field_->setText("0");
-}
-
 RushOverlay::RushOverlay() : Clip("eff", "rush") {
   setStateCount(2);
   labelState(1, "off");

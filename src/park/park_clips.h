@@ -7,24 +7,13 @@
 #include <string>
 
 #include "platform/clip.h"
+#include "shell/coin_bar.h"
 
 namespace vm {
 
 // A window is opaque to touches: a press on its empty area reaches nothing beneath it (no
 // walker is swiped through an open window). Its buttons, drawn above it, still work.
 void blockTouches(Clip& window, ListenerId& id);
-
-// `bar1`: the coin display. No logic of its own; its owner writes the balance into
-// `scoreTextField`.
-class CoinBar : public Clip {
- public:
-  CoinBar();
-  const char* kind() const override { return "CoinBar"; }
-  Clip* scoreTextField() const { return field_; }
-
- private:
-  Clip* field_;
-};
 
 // `eff`: the rush look, shown on its second state.
 class RushOverlay : public Clip {

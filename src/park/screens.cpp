@@ -34,7 +34,7 @@ void buildPark(ScreenRoot& root) {
   parkButton(root, "movead", "客潮", 20, 200);
   PressButton* day = parkButton(root, "dayBtn", "聊天", 500, 240);
   day->skin()->addKeep<TalkCounter>();
-  root.add<CoinBar>();
+  root.add<CoinBar>()->x = 20;
   root.add<TimeSkipEffect>();
   // The arrival overlay is also the park's pop-up `cm1`.
   root.add<ParkArrivalOverlay>("cm1", "park.popup");

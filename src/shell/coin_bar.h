@@ -1,5 +1,5 @@
-// CoinBar: the coin display (instance "bar1" of the gift shop; the card draw may use it
-// too). No logic of its own: the owner writes the balance into `scoreTextField`.
+// CoinBar: the coin display (instance "bar1") of the park, the gift shop and the card draw.
+// No logic of its own: the owner writes the balance into `scoreTextField`.
 #pragma once
 
 #include <string>
@@ -11,12 +11,13 @@ namespace vm {
 class CoinBar : public Clip {
  public:
   CoinBar() : Clip("bar1", "coinbar") {
-    setSize(240, 56);
+    setSize(240, 60);
     mouseEnabled = false;
-    field_ = addKeep<Clip>("scoreTextField", "text");
-    field_->setPos(64, 10);
-    field_->setSize(170, 36);
+    field_ = addKeep<Clip>("scoreTextField", "");
+    field_->setPos(70, 12);
+    field_->setSize(160, 36);
     field_->fontSize = 28;
+    field_->setText("0");
   }
   const char* kind() const override { return "CoinBar"; }
   Clip* scoreTextField() const { return field_; }
