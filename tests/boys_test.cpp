@@ -404,10 +404,12 @@ TEST_F(BoysTest, SwitcherShowsEntryPflagOrGoesOnToThePark) {
     int boy;
     bool gift;
     int entries;
+    int states;  // the first state, the entries and any states that hold nothing
   };
-  const std::vector<Case> cases = {{1, false, 10}, {2, false, 10}, {3, false, 5},
-                                   {4, false, 5},  {5, false, 8},  {6, false, 7},
-                                   {1, true, 5},   {5, true, 4},   {6, true, 2}};
+  const std::vector<Case> cases = {{1, false, 10, 12}, {2, false, 10, 12}, {3, false, 5, 6},
+                                   {4, false, 5, 6},   {5, false, 8, 9},   {6, false, 7, 8},
+                                   {1, true, 5, 6},    {4, true, 5, 6},    {5, true, 4, 6},
+                                   {6, true, 2, 6}};
   for (const Case& c : cases) {
     const vm::BoyProfile& b = vm::boyProfile(c.boy);
     std::string label = c.gift ? b.giftScreenLabel() : b.storyScreenLabel();
@@ -419,6 +421,8 @@ TEST_F(BoysTest, SwitcherShowsEntryPflagOrGoesOnToThePark) {
       auto* sw = h.findAs<vm::SceneSwitcher>("switcher");
       ASSERT_NE(sw, nullptr);
       EXPECT_EQ(sw->entries(), c.entries);
+      EXPECT_EQ(sw->stateCount(), c.states);
+      EXPECT_EQ(sw->stateOf("ep" + std::to_string(c.entries + 1)), 0);
       EXPECT_EQ(sw->stateLabel(), "ep" + std::to_string(p));
       auto* scene = dynamic_cast<FixtureScene*>(sw->child("scene"));
       ASSERT_NE(scene, nullptr);

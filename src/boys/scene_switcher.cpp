@@ -7,12 +7,24 @@
 
 namespace vm {
 
+namespace {
+
+// States of a switcher: the first, which shows no scene, and its entries. The story screens
+// of boys 1 and 2 carry one more state and every gift screen has six; the states beyond the
+// entries hold nothing.
+int switcherStates(const BoyProfile& boy, bool gift) {
+  if (gift) return 6;
+  return boy.number <= 2 ? 12 : boy.levelCap + 1;
+}
+
+}  // namespace
+
 SceneSwitcher::SceneSwitcher(const BoyProfile& boy, bool gift)
     : Clip("switcher", gift ? "switcher.gift" : "switcher.story"),
       boy_(&boy),
       gift_(gift),
       entries_(gift ? boy.gifts : boy.levelCap) {
-  setStateCount(entries_ + 1);
+  setStateCount(switcherStates(boy, gift));
   for (int e = 1; e <= entries_; ++e) labelState(e + 1, "ep" + std::to_string(e));
   mouseEnabled = false;
 }
@@ -28,7 +40,8 @@ void SceneSwitcher::enterState(int n) {
       leaveForPark();
     return;
   }
-  std::unique_ptr<Clip> scene = makeScene(boy_->number, gift_, n - 1);
+  // A state beyond the entries holds no scene.
+  std::unique_ptr<Clip> scene = n - 1 <= entries_ ? makeScene(boy_->number, gift_, n - 1) : nullptr;
   if (!scene) {
     leaveForPark();
     return;

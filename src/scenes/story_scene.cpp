@@ -81,8 +81,7 @@ void StoryScene::enterState(int n) {
       break;
     case StepKind::Line:
       if (!box_) setUp();
-      stopAndStart(n, s);
-      lineStep(s);
+      lineStep(n, s);
       break;
     case StepKind::PicturePause:
       stopAndStart(n, s);
@@ -137,8 +136,10 @@ void StoryScene::showBox(bool show) {
   boxHidden_ = !show;
 }
 
-void StoryScene::lineStep(const SceneStep& s) {
+void StoryScene::lineStep(int n, const SceneStep& s) {
+  // The box comes back after a pause that hid it, then the step's music marks, then the line.
   if (boxHidden_) showBox(true);
+  stopAndStart(n, s);
   myData = compose(s.line);
   if (!box_) {
     // The box's first state copies myData, so it is made only once the first line is set.

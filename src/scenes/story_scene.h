@@ -61,7 +61,7 @@ class StoryScene : public TextOwner {
  private:
   void setUp();
   void stopAndStart(int n, const SceneStep& s);
-  void lineStep(const SceneStep& s);
+  void lineStep(int n, const SceneStep& s);
   void picturePause();
   void transitionPause(bool hide);
   void endStep(const SceneStep& s);
