@@ -390,6 +390,8 @@ struct AwayCase {
   int64_t seconds;
   bool rush;
   size_t after;
+  // Background notifications before the return; a second one comes halfway through.
+  int backgrounds = 1;
 };
 
 class ParkAway : public ParkFixture, public ::testing::WithParamInterface<AwayCase> {};
@@ -408,7 +410,13 @@ TEST_P(ParkAway, ReturnAddsTheCustomersDue) {
   EXPECT_EQ(so().getInt("num"), c.num);
   EXPECT_EQ(so().getInt("oldtime"), now());
   for (auto* w : customers()) EXPECT_FALSE(w->visible);
-  h.stage().shiftWallClock(c.seconds * 1000);
+  int64_t shifted = 0;
+  if (c.backgrounds > 1) {
+    shifted = c.seconds / 2;
+    h.stage().shiftWallClock(shifted * 1000);
+    h.stage().appEvent(vm::AppEvent::Background);
+  }
+  h.stage().shiftWallClock((c.seconds - shifted) * 1000);
   h.stage().appEvent(vm::AppEvent::Return);
   EXPECT_EQ(customers().size(), c.after);
   for (auto* w : customers()) EXPECT_TRUE(w->visible);
@@ -418,7 +426,8 @@ INSTANTIATE_TEST_SUITE_P(Table, ParkAway,
                          ::testing::Values(AwayCase{3, 1800, false, 10}, AwayCase{3, 60, false, 3},
                                            AwayCase{3, 200, false, 5}, AwayCase{3, 40, true, 10},
                                            AwayCase{3, 3, true, 3}, AwayCase{3, -900, false, 3},
-                                           AwayCase{10, 3600, false, 10}));
+                                           AwayCase{10, 3600, false, 10},
+                                           AwayCase{3, 200, false, 5, 2}));
 
 TEST_F(Park, BackgroundingFreezesTheParkAndAnHourAwayCatchesUp) {
   snapshot(3);

@@ -734,19 +734,23 @@ INSTANTIATE_TEST_SUITE_P(Shell, MuteRule,
 // ================================================================ music players
 
 TEST(Music, BackgroundStopsPlayingPlayersAndReturnRestartsOnlyThem) {
-  BareStage b;
-  auto* a = b.root->addKeep<vm::MusicPlayer>("bgmc", "bgm1.mp3");
-  auto* s = b.root->addKeep<vm::MusicPlayer>("bgm", "bgm8.mp3");
-  s->stopMusic();
-  ASSERT_TRUE(a->isPlaying());
-  ASSERT_FALSE(s->isPlaying());
-  b.stage->appEvent(vm::AppEvent::Background);
-  EXPECT_TRUE(b.hs.audio.playbacks.empty());
-  b.stage->appEvent(vm::AppEvent::Return);
-  ASSERT_EQ(b.hs.audio.activeTracks(), std::vector<std::string>{"bgm1.mp3"});
-  const auto& p = b.hs.audio.playbacks.begin()->second;
-  EXPECT_EQ(p.startMs, 0);
-  EXPECT_EQ(p.loops, 10);
+  // A platform may report the background twice before the return.
+  for (int backgrounds : {1, 2}) {
+    SCOPED_TRACE(backgrounds);
+    BareStage b;
+    auto* a = b.root->addKeep<vm::MusicPlayer>("bgmc", "bgm1.mp3");
+    auto* s = b.root->addKeep<vm::MusicPlayer>("bgm", "bgm8.mp3");
+    s->stopMusic();
+    ASSERT_TRUE(a->isPlaying());
+    ASSERT_FALSE(s->isPlaying());
+    for (int i = 0; i < backgrounds; ++i) b.stage->appEvent(vm::AppEvent::Background);
+    EXPECT_TRUE(b.hs.audio.playbacks.empty());
+    b.stage->appEvent(vm::AppEvent::Return);
+    ASSERT_EQ(b.hs.audio.activeTracks(), std::vector<std::string>{"bgm1.mp3"});
+    const auto& p = b.hs.audio.playbacks.begin()->second;
+    EXPECT_EQ(p.startMs, 0);
+    EXPECT_EQ(p.loops, 10);
+  }
 }
 
 TEST(Music, ReturnWithoutBackgroundChangesNothing) {

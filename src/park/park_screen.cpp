@@ -133,6 +133,9 @@ void ParkScreen::SetUP() {
   off(retId_);
   backgrounded_ = false;
   bgId_ = onApp(AppEvent::Background, [this] {
+    // A second background before the return finds the park paused already; its snapshot
+    // would move `oldtime` on and lose the time away since the first.
+    if (backgrounded_) return;
     backgrounded_ = true;
     pauseControl();
   });

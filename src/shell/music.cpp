@@ -22,8 +22,9 @@ void MusicPlayer::enterState(int n) {
     SoundSwich(s);
     if (variant_ == Variant::TitleCut) return;
     bgId_ = onApp(AppEvent::Background, [this] {
-      // The track stays loaded; only the playback stops.
-      wasPlayingAtBackground_ = playback_ != 0;
+      // The track stays loaded; only the playback stops. A second background before the
+      // return keeps what the first one saw, so the return still restarts the music.
+      if (playback_ != 0) wasPlayingAtBackground_ = true;
       halt();
     });
     retId_ = onApp(AppEvent::Return, [this] {
