@@ -341,7 +341,8 @@ TEST_F(DriverTest, TypingRespectsTheFieldAndQuotedText) {
   ASSERT_TRUE(run("clear nameText\ntype nameText 小林一二三\nexpect text nameText 小林一二")) << driver->error();
   EXPECT_EQ(failure("type okBtn x", 1), "'okBtn' is not an editable field");
   EXPECT_EQ(failure("type nameText \"open", 1), "unterminated text in the text to type (missing closing \")");
-  EXPECT_EQ(failure("type nameText \"a\\n\"", 1), "unknown escape \\n in the text to type (only \\\" and \\\\)");
+  EXPECT_EQ(failure("type nameText \"a\\t\"", 1),
+            "unknown escape \\t in the text to type (only \\\", \\\\ and \\n)");
 }
 
 TEST_F(DriverTest, ExpectationsReportExpectedAndGot) {

@@ -2,8 +2,8 @@
 //
 // A script is one command a line; blank lines and lines starting with `#` are skipped, and
 // a `#` after the arguments starts a comment. TEXT is a bare word or a quoted string with
-// \" and \\ escapes. JSON is the rest of the line, parsed as one JSON value. Times are in
-// milliseconds. Coordinates are stage units (640x960).
+// \", \\ and \n (a line break) escapes. JSON is the rest of the line, parsed as one JSON
+// value. Times are in milliseconds. Coordinates are stage units (640x960).
 //
 //   frames N                 run N display frames
 //   wait MS                  run frames until the running clock has advanced MS
@@ -165,8 +165,12 @@ class Driver::Args {
       if (c == '\\') {
         if (i_ >= s_.size()) fail("unterminated text in " + what + " (missing closing \")");
         char e = s_[i_++];
+        if (e == 'n') {
+          out += '\n';  // a line break, as between a speaker's label and the line
+          continue;
+        }
         if (e != '"' && e != '\\')
-          fail(std::string("unknown escape \\") + e + " in " + what + " (only \\\" and \\\\)");
+          fail(std::string("unknown escape \\") + e + " in " + what + " (only \\\", \\\\ and \\n)");
         out += e;
       } else {
         out += c;

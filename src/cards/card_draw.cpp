@@ -1,0 +1,276 @@
+#include "cards/card_draw.h"
+
+#include <iostream>
+
+#include "boys/ad_strip.h"
+#include "shell/coin_bar.h"
+#include "cards/card_titles.h"
+#include "platform/save_store.h"
+#include "platform/stage.h"
+#include "shell/screen_root.h"
+#include "shell/small_clips.h"
+#include "shell/sound.h"
+
+namespace vm {
+
+namespace {
+
+Clip* addText(Clip& owner, const char* name, const std::string& text, float x, float y, float w,
+              float h, float size) {
+  auto* t = owner.add<Clip>(name, "text");
+  t->setPos(x, y);
+  t->setSize(w, h);
+  t->fontSize = size;
+  t->align = "center";
+  t->mouseEnabled = false;
+  t->setText(text);
+  return t;
+}
+
+PressButton* addButton(Clip& owner, const char* name, const char* caption, float x, float y,
+                       float w, float h) {
+  auto* b = owner.add<PressButton>(name, std::string("gatya.") + name, caption);
+  b->setPos(x, y);
+  b->setSize(w, h);
+  b->align = "center";
+  b->fontSize = 28;
+  return b;
+}
+
+// A record that had to be repaired is reported once per draw; the draw goes on.
+void reportRecordProblems(const std::vector<std::string>& problems) {
+  for (const std::string& p : problems) std::cerr << "velmora: " << p << '\n';
+}
+
+}  // namespace
+
+// ---- face
+
+CardFace::CardFace(Rarity r, CardDrawScreen* owner)
+    : Clip(rarityInfo(r).faceName, std::string("card.") + rarityInfo(r).faceName),
+      rarity_(r),
+      owner_(owner) {
+  setSize(kWidth, kHeight);
+  mouseEnabled = false;
+  const RarityInfo& info = rarityInfo(r);
+  auto* rank = addKeep<Clip>("rank", "text");
+  rank->setPos(0, 2);
+  rank->setSize(kWidth, 18);
+  rank->fontSize = 15;
+  rank->align = "center";
+  rank->mouseEnabled = false;
+  rank->setText(info.label);
+  // One step per card picture; the step is the card key (step 1 is never shown).
+  g_ = addKeep<Clip>("g", std::string("card.g.") + info.code);
+  g_->setStateCount(info.viewers + 1);
+  g_->setPos(8, 22);
+  g_->setSize(88, 50);
+  g_->mouseEnabled = false;
+  title_ = addKeep<Clip>("title", "text");
+  title_->setPos(0, 74);
+  title_->setSize(kWidth, 36);
+  title_->fontSize = 12;
+  title_->align = "center";
+  title_->mouseEnabled = false;
+}
+
+void CardFace::showCard(int k) {
+  g_->gotoAndStop(k + 1);
+  title_->setText(cardTitle(rarity_, k, "\n"));
+}
+
+void CardFace::placeCentre(float cx, float cy, float scale) {
+  scaleX = scaleY = scale;
+  x = cx - kWidth * scale / 2;
+  y = cy - kHeight * scale / 2;
+}
+
+void CardFace::Endm() {
+  if (owner_) owner_->forgetFace(this);
+  removeSelf();
+}
+
+// ---- screen
+
+CardDrawScreen::CardDrawScreen() : Clip("gatya", "gatya.bg") {
+  setStateCount(4);
+  labelState(2, "st");
+  labelState(3, "h1");
+  labelState(4, "h2");
+  setSize(640, 960);
+  mouseEnabled = false;
+  exposeField("coin", [this] { return coin; });
+  exposeField("n", [this] { return n; });
+  exposeField("r", [this] { return r; });
+  exposeField("sr", [this] { return sr; });
+  exposeField("ssr", [this] { return ssr; });
+  exposeField("count", [this] { return count; });
+  exposeField("i", [this] { return i; });
+  exposeField("band", [this] { return band_ && band_->shown(); });
+  exposeList("fruitMcList", [this] { return std::vector<Clip*>(fruitMcList.begin(), fruitMcList.end()); });
+  // Step 1 holds nothing and leads to the front step at the next display frame.
+  play();
+}
+
+CardDrawScreen::~CardDrawScreen() = default;
+
+void CardDrawScreen::enterState(int s) {
+  if (s == 1) return;
+  stop();
+  g1btn_ = g10btn_ = backBtn_ = galbumBtn_ = c3btn_ = c4btn_ = nullptr;
+  bar1_ = nullptr;
+  if (s == 2)
+    frontStep();
+  else if (s == 3)
+    singleDraw();
+  else if (s == 4)
+    tenDraw();
+}
+
+void CardDrawScreen::onDetach() { adOff(); }
+
+void CardDrawScreen::adOff() {
+  if (band_) band_->adOff();
+  band_.reset();
+}
+
+void CardDrawScreen::syoukyo() {
+  adOff();
+  for (PressButton* b : {g1btn_, g10btn_, backBtn_, galbumBtn_})
+    if (b) b->disarm();
+}
+
+void CardDrawScreen::forgetFace(CardFace* f) {
+  std::erase(fruitMcList, f);
+  if (single_ == f) single_ = nullptr;
+}
+
+void CardDrawScreen::frontStep() {
+  SaveStore& so = stage()->save();
+  // One band at most: a new one for every entry into the front step.
+  adOff();
+  band_ = std::make_unique<AdStrip>(*this, false);
+
+  coin = so.getInt("coin");
+  addText(*this, "titleText", "抽卡", 170, 40, 300, 56, 40);
+  bar1_ = add<CoinBar>();
+  bar1_->setPos(200, 130);
+  bar1_->setBalance(coin);
+  addText(*this, "rateText", "普通 70%  稀有 24%  超稀有 5.4%  传说 0.6%\n十连抽的第十张必得稀有以上", 40,
+          230, 560, 80, 20);
+  fruitMcList.clear();
+
+  g1btn_ = addButton(*this, "g1btn", "抽1次\n300金币", 60, 360, 240, 170);
+  g10btn_ = addButton(*this, "g10btn", "抽10次\n3000金币", 340, 360, 240, 170);
+  galbumBtn_ = addButton(*this, "galbumBtn", "卡册", 60, 600, 240, 110);
+  backBtn_ = addButton(*this, "backBtn", "返回", 340, 600, 240, 110);
+  g1btn_->arm([this] { pay(kOnePrice, "h1"); });
+  g10btn_->arm([this] { pay(kTenPrice, "h2"); });
+  backBtn_->arm([this] {
+    syoukyo();
+    if (ScreenRoot* root = rootOf(this)) root->show("game");
+  });
+  galbumBtn_->arm([this] {
+    syoukyo();
+    if (ScreenRoot* root = rootOf(this)) root->show("galbum");
+  });
+}
+
+void CardDrawScreen::pay(int price, const char* step) {
+  if (coin < price) {
+    // Refused: the front step stays exactly as it was.
+    playSE(*stage(), "buSE");
+    return;
+  }
+  playSE(*stage(), "tyaSE");
+  SaveStore& so = stage()->save();
+  // The payment is kept before any card is rolled.
+  so.set("coin", coin - price);
+  so.flush();
+  syoukyo();
+  gotoAndStop(step);
+}
+
+CardRoll CardDrawScreen::roll(bool tenth) {
+  Stage* st = stage();
+  RandInt rand = [st](int lo, int hi) { return st->randInt(lo, hi); };
+  CardRoll c = tenth ? rollTenthCard(rand) : rollOrdinaryCard(rand);
+  n = c.n;
+  r = c.r;
+  sr = c.sr;
+  ssr = c.ssr;
+  return c;
+}
+
+CardFace* CardDrawScreen::reveal(const CardRoll& c, float cx, float cy, float scale) {
+  auto* face = add<CardFace>(c.rarity, this);
+  face->placeCentre(cx, cy, scale);
+  // Each card is kept the moment it is shown.
+  addCard(record_, c.rarity, c.card);
+  SaveStore& so = stage()->save();
+  so.set("objd", record_);
+  so.flush();
+  face->showCard(c.card);
+  return face;
+}
+
+void CardDrawScreen::singleDraw() {
+  CardRoll c = roll(false);
+  playSE(*stage(), "shotSE");
+  std::vector<std::string> problems;
+  record_ = recordForDraw(stage()->save(), &problems);
+  reportRecordProblems(problems);
+  addText(*this, "titleText", "抽卡结果", 170, 120, 300, 56, 36);
+  c3btn_ = addButton(*this, "c3btn", "确定", 220, 660, 200, 90);
+  single_ = reveal(c, 320, 450, 2);
+  c3btn_->arm([this] {
+    c3btn_->disarm();
+    if (single_) single_->Endm();
+    single_ = nullptr;
+    gotoAndStop("st");
+  });
+}
+
+void CardDrawScreen::tenDraw() {
+  count = 0;
+  i = 0;
+  addText(*this, "titleText", "十连抽结果", 170, 220, 300, 56, 36);
+  c4btn_ = addButton(*this, "c4btn", "确定", 220, 640, 200, 90);
+  c4btn_->visible = false;
+  std::vector<std::string> problems;
+  record_ = recordForDraw(stage()->save(), &problems);
+  reportRecordProblems(problems);
+  off(gtimer_);
+  gtimer_ = setTimer(100, true, [this] { ++count; });
+  off(frameFn_);
+  frameFn_ = onFrame([this] { displayListDepthOrder(); });
+}
+
+void CardDrawScreen::displayListDepthOrder() {
+  if (count >= 3 && i < 10) {
+    ++i;
+    playSE(*stage(), "shotSE");
+    CardRoll c = roll(i == 10);
+    // Two rows of five: x = 90, 205, 320, 435, 550.
+    float cx = i <= 5 ? -25.f + 115.f * i : -25.f + 115.f * i - 575.f;
+    float cy = i <= 5 ? 380.f : 500.f;
+    fruitMcList.push_back(reveal(c, cx, cy, 1));
+    count = 0;
+  } else if (count >= 5 && i == 10) {
+    c4btn_->visible = true;
+    off(gtimer_);
+    gtimer_ = 0;
+    c4btn_->arm([this] { closeTen(); });
+    off(frameFn_);
+    frameFn_ = 0;
+  }
+}
+
+void CardDrawScreen::closeTen() {
+  // The faces go in reveal order.
+  while (!fruitMcList.empty()) fruitMcList.front()->Endm();
+  c4btn_->disarm();
+  gotoAndStop("st");
+}
+
+}  // namespace vm

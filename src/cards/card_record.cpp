@@ -1,0 +1,139 @@
+#include "cards/card_record.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <limits>
+
+#include "platform/save_store.h"
+
+namespace vm {
+
+namespace {
+
+const RarityInfo kInfo[4] = {
+    {Rarity::N, "normal", "n", "mc1", "ng", "普通", 21, 21, 21},
+    {Rarity::R, "rare", "r", "mc2", "rg", "稀有", 12, 15, 15},
+    {Rarity::SR, "srare", "sr", "mc3", "srg", "超稀有", 4, 5, 4},
+    {Rarity::SSR, "ssrare", "ssr", "mc4", "ssrg", "传说", 6, 6, 6},
+};
+
+// A stored count as a whole number of copies; anything unreadable is 0.
+int64_t countOf(const nlohmann::json& v) {
+  if (v.is_number_unsigned()) {
+    auto u = v.get<uint64_t>();
+    return u > uint64_t(std::numeric_limits<int64_t>::max()) ? std::numeric_limits<int64_t>::max()
+                                                             : int64_t(u);
+  }
+  if (v.is_number_integer()) return std::max<int64_t>(0, v.get<int64_t>());
+  if (v.is_number_float()) {
+    double d = v.get<double>();
+    if (!std::isfinite(d) || d < 1) return 0;
+    if (d >= 9.2e18) return std::numeric_limits<int64_t>::max();
+    return int64_t(std::floor(d));
+  }
+  return 0;
+}
+
+}  // namespace
+
+const RarityInfo& rarityInfo(Rarity r) { return kInfo[int(r)]; }
+
+std::string cardKey(int k) { return std::to_string(k + 1); }
+
+int64_t cardCopies(const nlohmann::json* record, Rarity r, int k) {
+  if (!record || !record->is_object()) return 0;
+  auto m = record->find(rarityInfo(r).member);
+  if (m == record->end() || !m->is_object()) return 0;
+  auto e = m->find(cardKey(k));
+  if (e == m->end()) return 0;
+  return countOf(*e);
+}
+
+nlohmann::json recordForDraw(const SaveStore& so, std::vector<std::string>* problems) {
+  nlohmann::json rec = nlohmann::json::object();
+  if (const nlohmann::json* stored = so.raw("objd")) {
+    if (stored->is_object())
+      rec = *stored;
+    else if (problems)
+      problems->push_back("the card record is not a map (" + std::string(stored->type_name()) +
+                          "); a new one is started");
+  }
+  for (Rarity r : kRarities) {
+    const char* member = rarityInfo(r).member;
+    auto it = rec.find(member);
+    if (it == rec.end()) {
+      rec[member] = nlohmann::json::object();
+    } else if (!it->is_object()) {
+      if (problems)
+        problems->push_back("the card record's '" + std::string(member) + "' is not a map (" +
+                            it->type_name() + "); it starts again empty");
+      *it = nlohmann::json::object();
+    }
+  }
+  return rec;
+}
+
+void addCard(nlohmann::json& record, Rarity r, int k) {
+  nlohmann::json& m = record[rarityInfo(r).member];
+  if (!m.is_object()) m = nlohmann::json::object();
+  std::string key = cardKey(k);
+  int64_t have = m.contains(key) ? countOf(m[key]) : 0;
+  if (have < std::numeric_limits<int64_t>::max()) ++have;
+  m[key] = have;
+}
+
+int RandGetInt(const RandInt& rand, int range) { return rand(2, range + 1); }
+
+CardRoll answer(const RandInt& rand, int t) {
+  if (rand(0, 99) < t) {
+    CardRoll c;
+    c.rarity = Rarity::N;
+    c.n = RandGetInt(rand, rarityInfo(Rarity::N).drawable);
+    c.card = c.n - 1;
+    return c;
+  }
+  return answer2(rand, 80);
+}
+
+CardRoll answer2(const RandInt& rand, int t) {
+  if (rand(0, 99) < t) {
+    CardRoll c;
+    c.rarity = Rarity::R;
+    c.r = RandGetInt(rand, rarityInfo(Rarity::R).drawable);
+    c.card = c.r - 1;
+    return c;
+  }
+  return answer3(rand, 90);
+}
+
+CardRoll answer3(const RandInt& rand, int t) {
+  CardRoll c;
+  if (rand(0, 99) < t) {
+    c.rarity = Rarity::SR;
+    c.sr = RandGetInt(rand, rarityInfo(Rarity::SR).drawable);
+    c.card = c.sr - 1;
+  } else {
+    c.rarity = Rarity::SSR;
+    c.ssr = RandGetInt(rand, rarityInfo(Rarity::SSR).drawable);
+    c.card = c.ssr - 1;
+  }
+  return c;
+}
+
+std::string cardPictureUrl(const std::string& host, Rarity r, int k) {
+  std::string h = host;
+  auto strip = [&h](const std::string& scheme) {
+    if (h.size() < scheme.size()) return false;
+    for (size_t i = 0; i < scheme.size(); ++i)
+      if (std::tolower(static_cast<unsigned char>(h[i])) != scheme[i]) return false;
+    h = h.substr(scheme.size());
+    return true;
+  };
+  // The picture is always asked for over HTTPS, whatever scheme the setting was written with.
+  if (!strip("https://")) strip("http://");
+  while (!h.empty() && h.back() == '/') h.pop_back();
+  return "https://" + h + "/pirk/g-" + rarityInfo(r).code + std::to_string(k) + ".jpg";
+}
+
+}  // namespace vm

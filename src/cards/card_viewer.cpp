@@ -1,0 +1,220 @@
+#include "cards/card_viewer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "cards/card_titles.h"
+#include "platform/stage.h"
+#include "shell/small_clips.h"
+#include "velmora_config.h"
+
+namespace vm {
+
+namespace {
+
+Clip* addText(Clip& owner, const char* name, const std::string& text, float x, float y, float w,
+              float h, float size) {
+  auto* t = owner.add<Clip>(name, "text");
+  t->setPos(x, y);
+  t->setSize(w, h);
+  t->fontSize = size;
+  t->align = "center";
+  t->mouseEnabled = false;
+  t->setText(text);
+  return t;
+}
+
+}  // namespace
+
+CardPicture::CardPicture() : Clip("image", "viewer.picture") {
+  setSize(600, 800);
+  mouseEnabled = false;
+}
+
+CardViewer::CardViewer(Rarity r, int card)
+    : Clip("viewer"), rarity_(r), card_(card), urls_{cardPictureUrl(config::cardHost, r, card)} {
+  setStateCount(5);
+  labelState(1, "idle");
+  labelState(2, "loading");
+  labelState(3, "picture");
+  labelState(4, "err");
+  labelState(5, "last");
+  exposeField("percent", [this] { return percent; });
+  exposeField("count", [this] { return count; });
+  exposeField("url", [this] { return urls_.front(); });
+  exposeList("images", [this] { return std::vector<Clip*>(images_.begin(), images_.end()); });
+  // Built afresh it stays idle for one display frame, then starts loading.
+  play();
+}
+
+CardViewer::~CardViewer() = default;
+
+void CardViewer::reopen() {
+  if (idle()) gotoAndStop(2);
+}
+
+void CardViewer::enterState(int n) {
+  off(releaseId_);
+  releaseId_ = 0;
+  loadGage_ = nullptr;
+  okBtn_ = nullptr;
+  // Loading hands its download on to the picture step (the picture may still be arriving);
+  // every other step ends it.
+  if (n != 2 && n != 3) {
+    cancelDownload();
+    images_.clear();
+    loader_.reset();
+  }
+  switch (n) {
+    case 1:
+      if (fresh_) {
+        fresh_ = false;  // playing on into the loading step at the next frame
+        return;
+      }
+      stop();
+      return;
+    case 2:
+      stop();
+      startLoading();
+      return;
+    case 3:
+      stop();
+      showPicture();
+      return;
+    case 4:
+      stop();
+      addCover();
+      addText(*this, "errText", "卡片图片下载失败\n请检查网络后再试", 40, 250, 440, 100, 28);
+      okBtn_ = add<ClickButton>("okBtn", "viewer.okBtn", "确定");
+      okBtn_->setPos(160, 400);
+      okBtn_->align = "center";
+      okBtn_->arm([this] {
+        okBtn_->playOff();
+        okBtn_->disarm();
+        gotoAndStop(1);
+      });
+      return;
+    case 5:
+      stop();
+      gotoAndStop(1);
+      return;
+    default:
+      stop();
+  }
+}
+
+void CardViewer::onDetach() { cancelDownload(); }
+
+void CardViewer::cancelDownload() {
+  ++gen_;
+  if (download_ != 0 && stage())
+    if (Downloads* dl = stage()->services().downloads) dl->cancel(download_);
+  download_ = 0;
+}
+
+void CardViewer::addCover() {
+  // The busy steps lie over the whole screen, so the slots beneath cannot be tapped.
+  float gx, gy;
+  globalPos(gx, gy);
+  auto* cover = add<Clip>("cover", "viewer.cover");
+  cover->setPos(-gx, -gy - 400);
+  cover->setSize(640, 1760);
+  auto* panel = add<Clip>("panel", "alert");
+  panel->setPos(10, 200);
+  panel->setSize(500, 320);
+  panel->mouseEnabled = false;
+  cover->on(PointerKind::Press, [](const PointerEvent&) {});
+}
+
+void CardViewer::startLoading() {
+  cancelDownload();
+  percent = 0;
+  count = 0;
+  addCover();
+  addText(*this, "cardText", cardTitle(rarity_, card_), 40, 230, 440, 40, 26);
+  addText(*this, "loadText", "加载中…", 40, 280, 440, 40, 26);
+  auto* frame = add<Clip>("gageFrame", "viewer.gageFrame");
+  frame->setPos(40, 330);
+  frame->setSize(440, 30);
+  frame->mouseEnabled = false;
+  loadGage_ = add<Clip>("loadGage", "viewer.gage");
+  loadGage_->setPos(40, 330);
+  loadGage_->setSize(440, 30);
+  loadGage_->mouseEnabled = false;
+  loadGage_->scaleX = 0;
+  loader_ = std::make_unique<CardPicture>();
+  images_.clear();
+
+  Downloads* dl = stage()->services().downloads;
+  if (!dl) {
+    ioerror("no picture downloads on this platform");
+    return;
+  }
+  unsigned gen = gen_;
+  Downloads::Callbacks cb;
+  // Reports count only while this viewer lives and this opening is the current one.
+  cb.progress = guardArgs<int64_t, int64_t>([this, gen](int64_t done, int64_t total) {
+    if (gen == gen_) progressHandler(done, total);
+  });
+  cb.complete = guardArgs<const std::vector<unsigned char>&>(
+      [this, gen](const std::vector<unsigned char>& bytes) {
+        if (gen == gen_) completeHandler(bytes);
+      });
+  cb.error = guardArgs<const std::string&>([this, gen](const std::string& e) {
+    if (gen == gen_) ioerror(e);
+  });
+  int handle = dl->start(urls_.front(), std::move(cb));
+  // A platform may answer inside start(); the handle then belongs to nothing.
+  if (gen == gen_ && state() <= 3) download_ = handle;
+}
+
+void CardViewer::progressHandler(int64_t done, int64_t total) {
+  if (state() != 2 || !loader_) return;
+  images_.assign(1, loader_.get());
+  // Without a total there is nothing to measure; the gauge stays where it is.
+  if (total <= 0) return;
+  percent = std::floor(double(done) / double(total) * 100.0);
+  loadGage_->scaleX = float(std::clamp(percent * 0.01, 0.0, 1.0));
+  if (percent == 100) {
+    ++count;
+    if (count == int(urls_.size())) gotoAndStop(3);
+  }
+}
+
+void CardViewer::completeHandler(std::vector<unsigned char> bytes) {
+  download_ = 0;
+  if (state() == 2 && loader_) {
+    // Finished without a report of exactly 100 % (no total, or reports that skip it).
+    loader_->setBytes(std::move(bytes));
+    images_.assign(1, loader_.get());
+    percent = 100;
+    loadGage_->scaleX = 1;
+    gotoAndStop(3);
+  } else if (state() == 3 && picture()) {
+    picture()->setBytes(std::move(bytes));
+  }
+}
+
+void CardViewer::ioerror(const std::string&) {
+  if (state() != 2 && state() != 3) return;
+  download_ = 0;
+  // What arrived is discarded.
+  if (loader_) loader_->unload();
+  if (CardPicture* p = picture()) p->unload();
+  gotoAndStop(4);
+}
+
+void CardViewer::showPicture() {
+  addCover();
+  if (!loader_) loader_ = std::make_unique<CardPicture>();
+  CardPicture* p = loader_.get();
+  adopt(std::move(loader_), true);  // topmost, gone with the step
+  p->setPos(-40, -89);
+  images_.assign(1, p);
+  // Armed only now, so the release that opened the card never closes it.
+  releaseId_ = on(PointerKind::ReleaseAnywhere, [this](const PointerEvent&) {
+    if (state() == 3) gotoAndStop(5);
+  });
+}
+
+}  // namespace vm

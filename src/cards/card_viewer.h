@@ -1,0 +1,85 @@
+// The card viewer: downloads one card's picture over HTTPS while a gauge shows the progress,
+// shows it until the next release anywhere, or shows an error notice with an OK button when
+// the download fails. Nothing is cached: every opening downloads again.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cards/card_record.h"
+#include "platform/clip.h"
+
+namespace vm {
+
+class ClickButton;
+
+// The loader of one opening, shown as the picture once it has arrived.
+class CardPicture : public Clip {
+ public:
+  CardPicture();
+  const char* kind() const override { return "CardPicture"; }
+  // The picture file as it arrived (empty until the download completes).
+  const std::vector<unsigned char>& bytes() const { return bytes_; }
+  void setBytes(std::vector<unsigned char> b) { bytes_ = std::move(b); }
+  // Drops what arrived.
+  void unload() { bytes_.clear(); }
+
+ private:
+  std::vector<unsigned char> bytes_;
+};
+
+class CardViewer : public Clip {
+ public:
+  // States: 1 idle, 2 "loading", 3 "picture", 4 "err", 5 "last".
+  CardViewer(Rarity r, int card);
+  ~CardViewer() override;
+  const char* kind() const override { return "CardViewer"; }
+
+  Rarity rarity() const { return rarity_; }
+  int card() const { return card_; }
+  // The picture addresses of this viewer (one).
+  const std::vector<std::string>& IMAGE_URL() const { return urls_; }
+  // Starts the download again when the viewer is idle; does nothing while it is busy.
+  void reopen();
+  bool idle() const { return state() == 1; }
+
+  double percent = 0;  // the last floored percentage
+  int count = 0;       // progress reports of 100 % in this opening
+
+  Clip* loadGage() const { return loadGage_; }
+  ClickButton* okBtn() const { return okBtn_; }
+  // The loader of the current opening, once it is the picture to show (else null).
+  CardPicture* picture() const { return images_.empty() ? nullptr : images_.front(); }
+
+  // Download reports (the guarded callbacks call these).
+  void progressHandler(int64_t done, int64_t total);
+  void completeHandler(std::vector<unsigned char> bytes);
+  void ioerror(const std::string& error);
+
+ protected:
+  void enterState(int n) override;
+  void onDetach() override;
+
+ private:
+  void startLoading();
+  void cancelDownload();
+  void addCover();
+  void showPicture();
+
+  Rarity rarity_;
+  int card_;
+  bool fresh_ = true;
+  std::vector<std::string> urls_;
+  // The loader of the current opening: owned here until the picture step shows it.
+  std::unique_ptr<CardPicture> loader_;
+  std::vector<CardPicture*> images_;
+  int download_ = 0;  // handle of the download under way, 0 when none
+  unsigned gen_ = 0;  // opening number: reports of an earlier opening are dropped
+  Clip* loadGage_ = nullptr;
+  ClickButton* okBtn_ = nullptr;
+  ListenerId releaseId_ = 0;
+};
+
+}  // namespace vm
