@@ -1,0 +1,76 @@
+// The desktop game: the SDL backend around a Game, running its frame loop in a window or,
+// with --script, playing the script through the driver and then writing --screenshot.
+#include "app/desktop.h"
+
+#include <iostream>
+#include <memory>
+
+#include "app/driver.h"
+#include "app/game.h"
+#include "platform/save_store.h"
+#include "platform/sdl/desktop_backend.h"
+
+namespace vm {
+
+int runDesktop(const AppOptions& o) {
+  const bool scripted = !o.script.empty();
+  sdl::DesktopConfig cfg;
+  cfg.screenW = o.screenW;
+  cfg.screenH = o.screenH;
+  cfg.fps = o.fps;
+  cfg.fontPath = o.font.string();
+  cfg.ads = o.ads;
+  cfg.scripted = scripted;
+
+  std::unique_ptr<sdl::DesktopBackend> backend;
+  try {
+    backend = std::make_unique<sdl::DesktopBackend>(cfg);
+  } catch (const sdl::DesktopError& e) {
+    std::cerr << "velmora: " << e.what() << '\n';
+    return 1;
+  }
+
+  GameOptions go;
+  go.stage.fps = o.fps;
+  // A script is reproducible unless it asks for another seed.
+  go.stage.seed = scripted && !o.seed ? 1 : effectiveSeed(o);
+  go.stage.startMs = effectiveStartMs(o);
+  // A script never touches the player's own record unless given a folder.
+  go.saveDir = !o.saveDir.empty() ? o.saveDir : scripted ? std::filesystem::path() : defaultSaveDir();
+  go.trace = o.trace;
+  Game game(go, backend->services());
+  backend->attach(&game.stage());
+  game.launch();
+
+  if (!scripted) {
+    int rc = backend->run();
+    game.save().flushDurable();
+    return rc;
+  }
+
+  sdl::DesktopBackend* be = backend.get();
+  DriverHooks hooks;
+  hooks.afterFrame = [be] { be->afterFrame(); };
+  hooks.ad = [be](const std::string& op, const std::string& pos) { return be->scriptAd(op, pos); };
+  hooks.net = [be](bool up) { return be->scriptNet(up); };
+  hooks.download = [be](const std::string& op) { return be->scriptDownload(op); };
+  Driver driver(game, nullptr, nullptr, hooks);
+  bool ok = driver.runFile(o.script);
+  int rc = 0;
+  if (!ok) {
+    std::cout.flush();
+    std::cerr << driver.error() << '\n';
+    rc = 1;
+  }
+  if (!o.screenshot.empty()) {
+    std::string err;
+    if (!backend->screenshot(o.screenshot, &err)) {
+      std::cerr << "velmora: " << err << '\n';
+      if (rc == 0) rc = 1;
+    }
+  }
+  if (!o.saveDir.empty()) game.save().flushDurable();
+  return rc;
+}
+
+}  // namespace vm

@@ -1,0 +1,551 @@
+#include "platform/sdl/desktop_backend.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <iostream>
+#include <thread>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include "platform/clip.h"
+#include "platform/sdl/ad_simulator.h"
+#include "platform/sdl/assets.h"
+#include "platform/sdl/audio.h"
+#include "platform/sdl/desktop_services.h"
+#include "platform/sdl/event_queue.h"
+#include "platform/sdl/fonts.h"
+#include "platform/sdl/looks.h"
+#include "platform/sdl/net.h"
+#include "platform/sdl/scene_renderer.h"
+#include "platform/sdl/text_renderer.h"
+#include "platform/sdl/view.h"
+#include "platform/stage.h"
+
+namespace vm::sdl {
+
+namespace {
+
+int64_t steadyMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+int64_t epochMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+// SDL's video subsystem, started once per process and stopped with the last backend.
+struct SdlVideo {
+  SdlVideo() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+      throw DesktopError(std::string("cannot start SDL video: ") + SDL_GetError());
+    IMG_Init(IMG_INIT_PNG);
+  }
+  ~SdlVideo() {
+    IMG_Quit();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  }
+};
+
+}  // namespace
+
+struct DesktopBackend::Impl {
+  DesktopConfig cfg;
+  std::unique_ptr<SdlVideo> video;
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  bool realEvents = true;  // false for drivers without a window system (offscreen, dummy)
+
+  GameThreadQueue queue;
+  std::filesystem::path assets;
+  std::unique_ptr<FontSet> fonts;
+  std::unique_ptr<TextRenderer> text;
+  std::unique_ptr<LookLibrary> looks;
+  std::unique_ptr<SceneRenderer> scene;
+
+  std::unique_ptr<SdlAudio> audio;
+  AdEvents adEvents;
+  std::unique_ptr<AdSimulator> ads;
+  RecordingAnalytics analytics;
+  RecordingPublisher publisher;
+  MessageBoxExitDialog exitDialog;
+  NoWebViews webViews;
+  XdgBrowser browser;
+  std::unique_ptr<NetWorker> net;
+  std::unique_ptr<CurlReachability> reach;
+  std::unique_ptr<CurlDownloads> downloads;
+  ScreenInfo screen;
+
+  Stage* stage = nullptr;
+  View view;
+  bool fullscreen = false;
+  std::atomic<bool> quit{false};
+  bool minimised = false;
+  bool backgrounded = false;  // we told the game it went to the background
+  bool forceDraw = true;
+  uint64_t lastSignature = 0;
+  int drawn = 0, skipped = 0;
+
+  // Pointer state: one pointer at a time (mouse or the first finger).
+  bool down = false;
+  bool downOnAd = false;
+  SDL_FingerID finger = 0;
+  bool fingerDown = false;
+
+  // Text input for editable fields.
+  bool textInput = false;
+  Clip* textField = nullptr;
+  std::function<void()> clearComposition;
+
+  void updateView() {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    if (w <= 0 || h <= 0) SDL_GetWindowSize(window, &w, &h);
+    // In full screen on a wide display keep a phone-shaped area (the window's own shape).
+    if (fullscreen)
+      view = View::forWindow(w, h, 640, 960, cfg.screenW, cfg.screenH);
+    else
+      view = View::forWindow(w, h, 640, 960);
+    scene->setView(view);
+    screen.visibleW = view.vw;
+    screen.visibleH = view.vh;
+    SDL_Rect b;
+    int display = SDL_GetWindowDisplayIndex(window);
+    if (display >= 0 && SDL_GetDisplayBounds(display, &b) == 0 && b.w > 0 && b.h > 0) {
+      screen.resolutionW = float(b.w);
+      screen.resolutionH = float(b.h);
+    } else {
+      screen.resolutionW = float(w);
+      screen.resolutionH = float(h);
+    }
+    forceDraw = true;
+  }
+
+  void setBackground(bool bg) {
+    if (!stage || bg == backgrounded) return;
+    backgrounded = bg;
+    stage->appEvent(bg ? AppEvent::Background : AppEvent::Return);
+  }
+
+  void pointer(int kind, float px, float py) {
+    if (!stage) return;
+    if (kind == 0) {
+      down = true;
+      downOnAd = ads->capturesInput();
+      if (downOnAd) {
+        ads->pointerDown(px, py, view);
+        return;
+      }
+      stage->pointerDown(view.toStageX(px), view.toStageY(py));
+    } else if (kind == 1) {
+      if (!down || downOnAd) return;
+      stage->pointerMove(view.toStageX(px), view.toStageY(py));
+    } else {
+      if (!down) return;
+      down = false;
+      if (downOnAd) {
+        ads->pointerUp(px, py, view);
+        return;
+      }
+      stage->pointerUp(view.toStageX(px), view.toStageY(py));
+    }
+  }
+
+  void syncTextInput() {
+    if (!stage) return;
+    Clip* f = stage->focusedField();
+    if (f && !f->editable()) f = nullptr;
+    if (f == textField) return;
+    if (clearComposition) clearComposition();  // only runs while the old field lives
+    clearComposition = nullptr;
+    textField = f;
+    if (f) {
+      clearComposition = f->guard([f] { f->composition.clear(); });
+      SDL_Rect r = scene->pixelRect(*f);
+      SDL_SetTextInputRect(&r);
+      if (!textInput) SDL_StartTextInput();
+      textInput = true;
+    } else if (textInput) {
+      SDL_StopTextInput();
+      textInput = false;
+    }
+  }
+
+  static bool isInput(Uint32 type) {
+    return (type >= SDL_KEYDOWN && type < SDL_JOYAXISMOTION) || type == SDL_FINGERDOWN ||
+           type == SDL_FINGERUP || type == SDL_FINGERMOTION || type == SDL_TEXTEDITING ||
+           type == SDL_TEXTINPUT;
+  }
+
+  void handle(const SDL_Event& e) {
+    // While a script plays, the player's input would change what it checks.
+    if (cfg.scripted && isInput(e.type)) return;
+    switch (e.type) {
+      case SDL_QUIT:
+        quit = true;
+        break;
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+          case SDL_WINDOWEVENT_RESIZED:
+            updateView();
+            break;
+          case SDL_WINDOWEVENT_EXPOSED:
+            forceDraw = true;
+            break;
+          case SDL_WINDOWEVENT_MINIMIZED:
+            minimised = true;
+            setBackground(true);
+            break;
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_MAXIMIZED:
+            if (minimised) {
+              minimised = false;
+              setBackground(false);
+            }
+            forceDraw = true;
+            break;
+          default:
+            break;
+        }
+        break;
+      case SDL_APP_WILLENTERBACKGROUND:
+        setBackground(true);
+        break;
+      case SDL_APP_DIDENTERFOREGROUND:
+        setBackground(false);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+          pointer(0, float(e.button.x), float(e.button.y));
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which != SDL_TOUCH_MOUSEID) pointer(1, float(e.motion.x), float(e.motion.y));
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+          pointer(2, float(e.button.x), float(e.button.y));
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        float px = e.tfinger.x * float(w), py = e.tfinger.y * float(h);
+        if (e.type == SDL_FINGERDOWN) {
+          if (fingerDown) break;  // one finger at a time
+          fingerDown = true;
+          finger = e.tfinger.fingerId;
+          pointer(0, px, py);
+        } else if (fingerDown && e.tfinger.fingerId == finger) {
+          if (e.type == SDL_FINGERMOTION) {
+            pointer(1, px, py);
+          } else {
+            fingerDown = false;
+            pointer(2, px, py);
+          }
+        }
+        break;
+      }
+      case SDL_KEYDOWN: {
+        SDL_Keycode k = e.key.keysym.sym;
+        bool composing = textField && !textField->composition.empty();
+        if ((k == SDLK_ESCAPE || k == SDLK_AC_BACK) && !composing && !e.key.repeat) {
+          if (stage) stage->key("back");
+        } else if (k == SDLK_F11 && !e.key.repeat && !cfg.scripted) {
+          fullscreen = !fullscreen;
+          SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+          updateView();
+        } else if (k == SDLK_BACKSPACE && textField && !composing && stage) {
+          stage->backspace(nullptr);
+        }
+        break;
+      }
+      case SDL_TEXTEDITING:
+        if (textField) textField->composition = e.edit.text;
+        break;
+      case SDL_TEXTINPUT:
+        if (textField && stage) {
+          textField->composition.clear();
+          stage->typeText(nullptr, e.text.text);
+        }
+        break;
+      default:
+        break;
+    }
+  }
+
+  // Draws and shows the stage when anything changed (or when forced); false when nothing
+  // needed drawing, so the window keeps what it shows.
+  bool drawNow(bool force) {
+    if (!stage || !scene) return false;
+    if (minimised && !force) return false;
+    int64_t real = steadyMs();
+    uint64_t sig = scene->signature(*stage, real) ^ (ads->signature() * 31);
+    if (!force && !forceDraw && sig == lastSignature) {
+      ++skipped;
+      return false;
+    }
+    lastSignature = sig;
+    forceDraw = false;
+    scene->draw(*stage, real);
+    ads->draw(renderer, *text, *looks, view);
+    ++drawn;
+    return true;
+  }
+};
+
+DesktopBackend::DesktopBackend(DesktopConfig cfg) : impl_(std::make_unique<Impl>()) {
+  Impl& m = *impl_;
+  m.cfg = std::move(cfg);
+  if (m.cfg.fps <= 0) m.cfg.fps = 30;
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+  m.video = std::make_unique<SdlVideo>();
+  const char* driver = SDL_GetCurrentVideoDriver();
+  m.realEvents = !(driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0));
+  // Without a display a GPU renderer would be emulated at great cost in memory; the software
+  // renderer draws the same picture.
+  if (!m.realEvents) {
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  }
+
+  int w = std::max(1, m.cfg.screenW), h = std::max(1, m.cfg.screenH);
+  if (!m.cfg.scripted) {
+    // A window taller than the desktop is shrunk, keeping the phone's shape.
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+      double k = std::min({1.0, double(usable.w) / w, double(usable.h - 40) / h});
+      if (k > 0.2 && k < 1.0) {
+        w = int(w * k);
+        h = int(h * k);
+      }
+    }
+  }
+  m.window = SDL_CreateWindow("velmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                              SDL_WINDOW_RESIZABLE);
+  if (!m.window) throw DesktopError(std::string("cannot open a window: ") + SDL_GetError());
+  m.renderer = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_ACCELERATED);
+  if (!m.renderer) m.renderer = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_SOFTWARE);
+  if (!m.renderer) {
+    SDL_DestroyWindow(m.window);
+    throw DesktopError(std::string("cannot draw in the window: ") + SDL_GetError());
+  }
+  SDL_SetRenderDrawBlendMode(m.renderer, SDL_BLENDMODE_BLEND);
+  SDL_StopTextInput();  // on only while a name field is focused
+
+  m.assets = m.cfg.assetDir.empty() ? findAssetDir(m.cfg.argv0) : m.cfg.assetDir;
+  m.fonts = std::make_unique<FontSet>(m.cfg.fontPath);
+  m.text = std::make_unique<TextRenderer>(m.renderer, *m.fonts);
+  m.looks = std::make_unique<LookLibrary>(m.renderer, m.assets / "looks");
+  m.scene = std::make_unique<SceneRenderer>(m.renderer, *m.looks, *m.text);
+
+  m.audio = std::make_unique<SdlAudio>(m.queue, m.assets / "music", m.assets / "sfx", m.cfg.audio);
+  m.ads = std::make_unique<AdSimulator>(m.adEvents, m.queue, m.cfg.ads);
+  m.ads->setTimed(!m.cfg.scripted);
+  m.net = std::make_unique<NetWorker>(m.queue);
+  m.reach = std::make_unique<CurlReachability>(*m.net);
+  m.downloads = std::make_unique<CurlDownloads>(*m.net);
+  if (m.cfg.scripted) {
+    m.reach->setScripted(true, true, &m.queue);
+    m.downloads->setScripted(true);
+  }
+  m.exitDialog.window = m.window;
+  m.exitDialog.interactive = !m.cfg.scripted && m.cfg.nativeDialogs;
+  m.exitDialog.onQuit = [this] { requestQuit(); };
+  m.screen.manufacturer = "Desktop";
+  m.screen.stageW = 640;
+  m.screen.stageH = 960;
+  m.updateView();
+}
+
+DesktopBackend::~DesktopBackend() {
+  Impl& m = *impl_;
+  if (m.textInput) SDL_StopTextInput();
+  // The network and audio threads stop before anything they report to goes away.
+  m.downloads.reset();
+  m.reach.reset();
+  m.net.reset();
+  m.audio.reset();
+  m.scene.reset();
+  m.looks.reset();
+  m.text.reset();
+  m.fonts.reset();
+  if (m.renderer) SDL_DestroyRenderer(m.renderer);
+  if (m.window) SDL_DestroyWindow(m.window);
+}
+
+Services DesktopBackend::services() {
+  Impl& m = *impl_;
+  Services s;
+  s.audio = m.audio.get();
+  s.ads = m.ads.get();
+  s.adEvents = &m.adEvents;
+  s.analytics = &m.analytics;
+  s.publisher = &m.publisher;
+  s.exitDialog = &m.exitDialog;
+  s.webViews = &m.webViews;
+  s.browser = &m.browser;
+  s.downloads = m.downloads.get();
+  s.reachability = m.reach.get();
+  s.screen = &m.screen;
+  GameThreadQueue* q = &m.queue;
+  s.pumpEvents = [q] { q->runPending(); };
+  return s;
+}
+
+void DesktopBackend::attach(Stage* stage) {
+  impl_->stage = stage;
+  impl_->forceDraw = true;
+  if (stage && !impl_->cfg.scripted) {
+    // Before the game takes the back key over, it leaves the game (the platform's default).
+    stage->onBackDefault = [this] { requestQuit(); };
+  }
+}
+
+void DesktopBackend::requestQuit() { impl_->quit = true; }
+bool DesktopBackend::quitRequested() const { return impl_->quit; }
+
+void DesktopBackend::pumpWindowEvents() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) impl_->handle(e);
+  impl_->syncTextInput();
+}
+
+void DesktopBackend::frame() {
+  Impl& m = *impl_;
+  if (!m.stage) return;
+  // The game's "now" follows the real clock on the desktop; scripts set their own.
+  if (!m.cfg.scripted) m.stage->setWallClock(epochMs());
+  m.stage->runFrame();
+  afterFrame();
+}
+
+void DesktopBackend::afterFrame() {
+  Impl& m = *impl_;
+  if (!m.stage) return;
+  m.ads->tick(m.stage->runningMs());
+  m.syncTextInput();
+  if (m.drawNow(false)) SDL_RenderPresent(m.renderer);
+  if (m.cfg.scripted) pumpWindowEvents();  // keeps the window alive; input is ignored
+}
+
+void DesktopBackend::draw(bool force) {
+  Impl& m = *impl_;
+  if (m.drawNow(force)) SDL_RenderPresent(m.renderer);
+}
+
+int DesktopBackend::run() {
+  Impl& m = *impl_;
+  const double frameMs = 1000.0 / m.cfg.fps;
+  double due = double(steadyMs());
+  bool presented = false;
+  while (!m.quit) {
+    double now = double(steadyMs());
+    if (now >= due) {
+      if (!presented) m.forceDraw = true;
+      frame();
+      presented = true;
+      due += frameMs;
+      // Fallen far behind (a blocking dialog, a suspended machine): carry on from now
+      // rather than running the missed frames in a burst.
+      if (now - due > 250) due = now + frameMs;
+      pumpWindowEvents();
+      continue;
+    }
+    int wait = std::max(1, int(std::ceil(due - now)));
+    SDL_Event e;
+    if (m.realEvents) {
+      if (SDL_WaitEventTimeout(&e, wait)) {
+        m.handle(e);
+        while (SDL_PollEvent(&e)) m.handle(e);
+        m.syncTextInput();
+      }
+    } else {
+      // No window system to wait on: sleep until the frame is due.
+      SDL_Delay(Uint32(wait));
+      pumpWindowEvents();
+    }
+  }
+  // Leaving: the game hears "background" first, so that it saves.
+  m.setBackground(true);
+  return 0;
+}
+
+bool DesktopBackend::screenshot(const std::filesystem::path& file, std::string* error) {
+  Impl& m = *impl_;
+  m.drawNow(true);
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(m.renderer, &w, &h);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  bool ok = s && SDL_RenderReadPixels(m.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0;
+  if (ok) ok = IMG_SavePNG(s, file.string().c_str()) == 0;
+  std::string why = ok ? std::string() : std::string(SDL_GetError());
+  if (s) SDL_FreeSurface(s);
+  SDL_RenderPresent(m.renderer);
+  if (!ok && error) *error = "cannot write " + file.string() + ": " + why;
+  return ok;
+}
+
+// ---- script commands
+
+std::string DesktopBackend::scriptAd(const std::string& op, const std::string& position) {
+  Impl& m = *impl_;
+  if (op == "dismiss-splash")
+    m.ads->dismissSplash();
+  else if (op == "reward")
+    m.ads->finishVideo(position);
+  else if (op == "close")
+    m.ads->closeVideo(position);
+  else if (op == "fail")
+    m.ads->failVideo(position);
+  else
+    return "unknown ad event '" + op + "'";
+  // The event reaches the game at the start of the next frame, which runs now.
+  frame();
+  return {};
+}
+
+std::string DesktopBackend::scriptNet(bool up) {
+  impl_->reach->setScripted(true, up, &impl_->queue);
+  return {};
+}
+
+std::string DesktopBackend::scriptDownload(const std::string& op) {
+  Impl& m = *impl_;
+  if (op == "hold") return {};
+  if (m.downloads->held() == 0) return "no download is pending";
+  bool ok = op == "ok";
+  CurlDownloads* d = m.downloads.get();
+  m.queue.post([d, ok] { d->answerOldest(ok); });
+  frame();
+  return {};
+}
+
+// ---- introspection
+
+int DesktopBackend::framesDrawn() const { return impl_->drawn; }
+int DesktopBackend::framesSkipped() const { return impl_->skipped; }
+size_t DesktopBackend::cachedTextLines() const { return impl_->text->cachedLines(); }
+uint64_t DesktopBackend::textLinesRendered() const { return impl_->text->linesRendered(); }
+std::string DesktopBackend::fontFile() const { return impl_->fonts->primary().path; }
+bool DesktopBackend::fontProvides(char32_t cp) const { return impl_->fonts->provides(cp); }
+bool DesktopBackend::audioOpen() const { return impl_->audio->deviceOpen(); }
+const ScreenInfo& DesktopBackend::screenInfo() const { return impl_->screen; }
+void DesktopBackend::toStage(float px, float py, float& sx, float& sy) const {
+  sx = impl_->view.toStageX(px);
+  sy = impl_->view.toStageY(py);
+}
+void DesktopBackend::toPixel(float sx, float sy, float& px, float& py) const {
+  px = impl_->view.toPixelX(sx);
+  py = impl_->view.toPixelY(sy);
+}
+
+}  // namespace vm::sdl

@@ -1,0 +1,61 @@
+// The fonts text is drawn with: a CJK font found through fontconfig (or given on the command
+// line) and a Latin fallback for any character the CJK font lacks.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace vm::sdl {
+
+struct FontFile {
+  std::string path;
+  long index = 0;  // face inside a collection (.ttc)
+  std::string family;
+};
+
+// The first installed of the preferred CJK families (Noto Sans CJK SC, WenQuanYi Micro
+// Hei, Droid Sans Fallback), else any scalable font covering Simplified Chinese.
+std::optional<FontFile> findCjkFont();
+// DejaVu Sans, else whatever fontconfig offers for Latin text.
+std::optional<FontFile> findLatinFont();
+
+class FontSet {
+ public:
+  // `overridePath` (when not empty) is used instead of the CJK font found by fontconfig.
+  explicit FontSet(const std::string& overridePath = {});
+  ~FontSet();
+  FontSet(const FontSet&) = delete;
+  FontSet& operator=(const FontSet&) = delete;
+
+  bool ok() const { return probe_[0] != nullptr; }
+  const FontFile& primary() const { return files_[0]; }
+  const std::optional<FontFile>& fallback() const { return fallbackFile_; }
+
+  // Which font draws a character: 0 the CJK font, 1 the fallback, -1 neither.
+  int fontFor(char32_t cp);
+  bool provides(char32_t cp) { return fontFor(cp) >= 0; }
+  // The font set to a pixel size; `which` 0 or 1. Null if unavailable. The pointer is the
+  // same for every size: use it before asking for another size.
+  TTF_Font* font(int px, int which);
+  // Horizontal advance of a character at a pixel size.
+  float advance(char32_t cp, int px);
+  int lineHeight(int px);
+
+ private:
+  FontFile files_[2];
+  std::optional<FontFile> fallbackFile_;
+  // One face per font file, switched between pixel sizes as needed: a face of a large CJK
+  // font costs megabytes, so one per size would not do.
+  TTF_Font* probe_[2] = {nullptr, nullptr};
+  int size_[2] = {16, 16};
+  std::unordered_map<char32_t, signed char> cover_;
+  std::unordered_map<uint64_t, float> advances_;
+  bool ttfInit_ = false;
+};
+
+}  // namespace vm::sdl

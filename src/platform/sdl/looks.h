@@ -1,0 +1,63 @@
+// Looks: a clip's look name and state map to assets/looks/<look>-<state label>.svg, then
+// <look>-<state number>.svg, then <look>.svg. Each is rasterised at the size it is drawn
+// and kept as a texture. A look without a file is drawn as a rounded pastel panel.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include <SDL.h>
+
+namespace vm::sdl {
+
+class LookLibrary {
+ public:
+  LookLibrary(SDL_Renderer* renderer, std::filesystem::path looksDir);
+  ~LookLibrary();
+  LookLibrary(const LookLibrary&) = delete;
+  LookLibrary& operator=(const LookLibrary&) = delete;
+
+  struct Svg {
+    std::string bytes;
+    int w = 0, h = 0;             // its own size
+    std::optional<SDL_Color> textColor;  // data-text-color="#rrggbb" on the root element
+    bool textCentered = false;           // data-text-align="center": a caption, centred
+  };
+  // The file for a look in a state, or null when there is none.
+  const Svg* find(const std::string& look, int state, const std::string& label);
+  // The look rasterised at w x h pixels (cached).
+  SDL_Texture* texture(const Svg& svg, int w, int h);
+  // The fallback panel of a look at w x h pixels (cached): a rounded rectangle whose pastel
+  // fill comes from a hash of the look name.
+  SDL_Texture* panel(const std::string& look, int w, int h);
+  static SDL_Color panelColor(const std::string& look);
+  // A rounded box of given colours at w x h pixels (cached); radius in pixels.
+  SDL_Texture* box(SDL_Color fill, SDL_Color stroke, int w, int h, float radius, float strokeW);
+  void endFrame();
+
+  size_t cachedTextures() const { return textures_.size(); }
+  uint64_t rasterised() const { return rasterised_; }
+  const std::filesystem::path& dir() const { return dir_; }
+
+ private:
+  struct Entry {
+    SDL_Texture* tex = nullptr;
+    uint64_t lastUsed = 0;
+  };
+  const Svg* load(const std::string& file);
+  SDL_Texture* rasterise(const std::string& key, const std::string& bytes, int w, int h);
+
+  SDL_Renderer* renderer_;
+  std::filesystem::path dir_;
+  std::unordered_map<std::string, std::optional<Svg>> files_;      // file name -> contents
+  std::unordered_map<std::string, const Svg*> resolved_;           // look|state|label -> file
+  std::unordered_map<std::string, Entry> textures_;
+  uint64_t frame_ = 0;
+  uint64_t rasterised_ = 0;
+};
+
+}  // namespace vm::sdl

@@ -1,0 +1,314 @@
+#include "platform/sdl/net.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+
+#include <curl/curl.h>
+
+namespace vm::sdl {
+
+namespace {
+
+bool isHttps(const std::string& url) {
+  if (url.size() < 9) return false;
+  std::string head = url.substr(0, 8);
+  std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  if (head != "https://") return false;
+  for (unsigned char c : url)
+    if (c <= 0x20 || c == 0x7f) return false;  // no spaces or control characters
+  return true;
+}
+
+}  // namespace
+
+struct NetWorker::Transfer {
+  int handle = 0;
+  Request req;
+  CURL* easy = nullptr;
+  std::vector<unsigned char> body;
+  bool tooBig = false;
+  char errbuf[CURL_ERROR_SIZE] = {0};
+  std::atomic<bool>* stop = nullptr;
+  NetWorker* owner = nullptr;
+  int64_t lastDone = -1;
+  std::chrono::steady_clock::time_point lastReport{};
+};
+
+NetWorker::NetWorker(GameThreadQueue& queue) : queue_(queue) {
+  static const bool globalInit = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+  (void)globalInit;
+  multi_ = curl_multi_init();
+  thread_ = std::thread([this] { run(); });
+}
+
+NetWorker::~NetWorker() {
+  *alive_ = false;
+  stop_ = true;
+  if (multi_) curl_multi_wakeup(static_cast<CURLM*>(multi_));
+  if (thread_.joinable()) thread_.join();
+  if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
+}
+
+void NetWorker::setCaFile(std::string path) {
+  std::lock_guard<std::mutex> lock(mu_);
+  caFile_ = std::move(path);
+}
+
+void NetWorker::post(int handle, std::function<void()> fn) {
+  std::weak_ptr<bool> alive = alive_;
+  queue_.post([this, alive, handle, fn = std::move(fn)] {
+    auto a = alive.lock();
+    if (!a || !*a) return;
+    if (!live_.count(handle)) return;  // cancelled meanwhile
+    fn();
+  });
+}
+
+int NetWorker::submit(Request r) {
+  int h;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    h = next_++;
+  }
+  live_.insert(h);
+  if (!isHttps(r.url)) {
+    auto done = std::move(r.done);
+    post(h, [this, h, done] {
+      live_.erase(h);
+      Result res;
+      res.error = "only https:// addresses are fetched";
+      if (done) done(std::move(res));
+    });
+    return h;
+  }
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    inbox_.emplace_back(h, std::move(r));
+  }
+  curl_multi_wakeup(static_cast<CURLM*>(multi_));
+  return h;
+}
+
+void NetWorker::cancel(int handle) {
+  live_.erase(handle);
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    cancelled_.insert(handle);
+  }
+  curl_multi_wakeup(static_cast<CURLM*>(multi_));
+}
+
+void NetWorker::run() {
+  CURLM* multi = static_cast<CURLM*>(multi_);
+  std::map<CURL*, std::unique_ptr<Transfer>> active;
+
+  auto writeFn = +[](char* data, size_t size, size_t n, void* user) -> size_t {
+    auto* t = static_cast<Transfer*>(user);
+    size_t len = size * n;
+    if (t->body.size() + len > t->req.maxBytes) {
+      t->tooBig = true;
+      return 0;  // aborts the transfer
+    }
+    t->body.insert(t->body.end(), data, data + len);
+    return len;
+  };
+  auto progressFn = +[](void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t, curl_off_t) -> int {
+    auto* t = static_cast<Transfer*>(user);
+    if (t->stop->load()) return 1;
+    if (!t->req.progress || dlNow == t->lastDone) return 0;
+    auto now = std::chrono::steady_clock::now();
+    if (now - t->lastReport < std::chrono::milliseconds(100) && dlNow != dlTotal) return 0;
+    t->lastDone = dlNow;
+    t->lastReport = now;
+    auto fn = t->req.progress;
+    int64_t d = dlNow, tot = dlTotal;
+    t->owner->post(t->handle, [fn, d, tot] { fn(d, tot); });
+    return 0;
+  };
+
+  while (!stop_) {
+    std::deque<std::pair<int, Request>> incoming;
+    std::set<int> cancels;
+    std::string ca;
+    {
+      std::lock_guard<std::mutex> lock(mu_);
+      incoming.swap(inbox_);
+      cancels.swap(cancelled_);
+      ca = caFile_;
+    }
+    for (auto it = active.begin(); it != active.end();) {
+      if (cancels.count(it->second->handle)) {
+        curl_multi_remove_handle(multi, it->first);
+        curl_easy_cleanup(it->first);
+        it = active.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    for (auto& [h, req] : incoming) {
+      if (cancels.count(h)) continue;
+      auto t = std::make_unique<Transfer>();
+      t->handle = h;
+      t->req = std::move(req);
+      t->stop = &stop_;
+      t->owner = this;
+      CURL* e = curl_easy_init();
+      if (!e) continue;
+      t->easy = e;
+      curl_easy_setopt(e, CURLOPT_URL, t->req.url.c_str());
+      curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "https");
+      curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+      curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+      curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+      curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+      curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+      if (!ca.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, ca.c_str());
+      curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+      curl_easy_setopt(e, CURLOPT_TIMEOUT, t->req.timeoutS);
+      curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, std::min(5L, t->req.timeoutS));
+      curl_easy_setopt(e, CURLOPT_USERAGENT, "velmora/0.1");
+      curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errbuf);
+      if (t->req.headOnly) curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+      if (t->req.failOnHttpError) curl_easy_setopt(e, CURLOPT_FAILONERROR, 1L);
+      curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, writeFn);
+      curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+      curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+      curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, progressFn);
+      curl_easy_setopt(e, CURLOPT_XFERINFODATA, t.get());
+      curl_multi_add_handle(multi, e);
+      active.emplace(e, std::move(t));
+    }
+    int running = 0;
+    curl_multi_perform(multi, &running);
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+      if (msg->msg != CURLMSG_DONE) continue;
+      CURL* e = msg->easy_handle;
+      auto it = active.find(e);
+      if (it == active.end()) continue;
+      Transfer& t = *it->second;
+      Result res;
+      CURLcode code = msg->data.result;
+      curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &res.httpStatus);
+      res.ok = code == CURLE_OK;
+      if (!res.ok) {
+        res.error = t.tooBig ? "the file is too large"
+                             : (t.errbuf[0] ? std::string(t.errbuf) : std::string(curl_easy_strerror(code)));
+      } else {
+        res.body = std::move(t.body);
+      }
+      auto done = t.req.done;
+      int h = t.handle;
+      post(h, [this, h, done, r = std::move(res)]() mutable {
+        live_.erase(h);
+        if (done) done(std::move(r));
+      });
+      curl_multi_remove_handle(multi, e);
+      curl_easy_cleanup(e);
+      active.erase(it);
+    }
+    if (stop_) break;
+    curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+  }
+  for (auto& [e, t] : active) {
+    curl_multi_remove_handle(multi, e);
+    curl_easy_cleanup(e);
+  }
+}
+
+// ---- reachability
+
+int CurlReachability::probe(const std::string& url, std::function<void(bool)> report) {
+  if (scripted_ && queue_) {
+    int h = nextScripted_++;
+    auto live = std::make_shared<bool>(true);
+    scriptedLive_[h] = live;
+    bool up = up_;
+    queue_->post([this, h, live, up, report] {
+      if (!*live) return;
+      scriptedLive_.erase(h);
+      if (report) report(up);
+    });
+    return h;
+  }
+  NetWorker::Request r;
+  r.url = url;
+  r.headOnly = true;
+  r.timeoutS = 5;
+  r.failOnHttpError = false;  // any answer from the server means it is reachable
+  r.done = [report](NetWorker::Result res) {
+    if (report) report(res.ok);
+  };
+  return net_.submit(std::move(r));
+}
+
+void CurlReachability::cancel(int handle) {
+  if (auto it = scriptedLive_.find(handle); it != scriptedLive_.end()) {
+    *it->second = false;
+    scriptedLive_.erase(it);
+    return;
+  }
+  net_.cancel(handle);
+}
+
+void CurlReachability::setScripted(bool scripted, bool up, GameThreadQueue* queue) {
+  scripted_ = scripted;
+  up_ = up;
+  queue_ = queue;
+}
+
+// ---- downloads
+
+int CurlDownloads::start(const std::string& url, Callbacks cb) {
+  if (scripted_) {
+    int h = nextScripted_++;
+    held_.push_back({h, std::move(cb)});
+    return h;
+  }
+  NetWorker::Request r;
+  r.url = url;
+  r.timeoutS = 30;
+  r.progress = cb.progress;
+  auto complete = cb.complete;
+  auto error = cb.error;
+  r.done = [complete, error](NetWorker::Result res) {
+    if (res.ok) {
+      if (complete) complete(res.body);
+    } else if (error) {
+      error(res.error);
+    }
+  };
+  return net_.submit(std::move(r));
+}
+
+void CurlDownloads::cancel(int handle) {
+  auto it = std::find_if(held_.begin(), held_.end(), [handle](const Held& h) { return h.handle == handle; });
+  if (it != held_.end()) {
+    held_.erase(it);
+    return;
+  }
+  net_.cancel(handle);
+}
+
+bool CurlDownloads::answerOldest(bool ok) {
+  if (held_.empty()) return false;
+  Held h = std::move(held_.front());
+  held_.pop_front();
+  if (ok) {
+    // A 1x1 PNG stands in for the picture.
+    static const std::vector<unsigned char> png = {
+        0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52,
+        0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0x1F, 0x15, 0xC4,
+        0x89, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0xF8, 0xCF, 0xC0, 0xF0,
+        0x1F, 0x00, 0x05, 0x00, 0x01, 0xFF, 0x89, 0x99, 0x3D, 0x1D, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45,
+        0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+    if (h.cb.progress) h.cb.progress(int64_t(png.size()), int64_t(png.size()));
+    if (h.cb.complete) h.cb.complete(png);
+  } else if (h.cb.error) {
+    h.cb.error("download failed");
+  }
+  return true;
+}
+
+}  // namespace vm::sdl

@@ -1,0 +1,111 @@
+// Network access for the desktop: HTTPS requests with libcurl on one worker thread. Results
+// and progress are handed to the game thread through the queue; a cancelled request never
+// reports. Only https:// addresses are fetched, with certificate checks on.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/sdl/event_queue.h"
+#include "platform/services.h"
+
+namespace vm::sdl {
+
+class NetWorker {
+ public:
+  struct Result {
+    bool ok = false;
+    long httpStatus = 0;
+    std::string error;
+    std::vector<unsigned char> body;
+  };
+  struct Request {
+    std::string url;
+    bool headOnly = false;       // a probe: no body
+    long timeoutS = 5;
+    size_t maxBytes = 16u << 20;  // bodies beyond this fail
+    bool failOnHttpError = true;  // 4xx/5xx is a failure
+    std::function<void(int64_t done, int64_t total)> progress;  // game thread
+    std::function<void(Result)> done;                           // game thread
+  };
+
+  explicit NetWorker(GameThreadQueue& queue);
+  ~NetWorker();
+  NetWorker(const NetWorker&) = delete;
+  NetWorker& operator=(const NetWorker&) = delete;
+
+  // Returns a handle for cancel(). A URL that is not https:// fails at once (reported on
+  // the game thread like any other result).
+  int submit(Request r);
+  void cancel(int handle);
+  // Trust this CA bundle instead of the system's (tests use a private certificate).
+  void setCaFile(std::string path);
+
+ private:
+  struct Transfer;
+  void run();
+  void post(int handle, std::function<void()> fn);
+
+  GameThreadQueue& queue_;
+  std::mutex mu_;
+  std::deque<std::pair<int, Request>> inbox_;
+  std::set<int> cancelled_;
+  std::set<int> live_;  // game thread: handles whose reports are still wanted
+  std::string caFile_;
+  int next_ = 1;
+  std::atomic<bool> stop_{false};
+  void* multi_ = nullptr;
+  std::thread thread_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+// Reachability by a real HEAD request. A script can take over the answers (`net up|down`).
+class CurlReachability : public Reachability {
+ public:
+  explicit CurlReachability(NetWorker& net) : net_(net) {}
+  int probe(const std::string& url, std::function<void(bool available)> report) override;
+  void cancel(int handle) override;
+  // Scripted answers: probes answer `up` on the next frame without touching the network.
+  void setScripted(bool scripted, bool up, GameThreadQueue* queue);
+
+ private:
+  NetWorker& net_;
+  bool scripted_ = false, up_ = true;
+  GameThreadQueue* queue_ = nullptr;
+  std::map<int, std::shared_ptr<bool>> scriptedLive_;
+  int nextScripted_ = 1 << 30;
+};
+
+// Picture downloads. A script can hold downloads and answer them (`download ok|fail`).
+class CurlDownloads : public Downloads {
+ public:
+  explicit CurlDownloads(NetWorker& net) : net_(net) {}
+  int start(const std::string& url, Callbacks cb) override;
+  void cancel(int handle) override;
+  void setScripted(bool scripted) { scripted_ = scripted; }
+  // Scripted: answers the oldest held download (a tiny PNG when ok). False if none.
+  bool answerOldest(bool ok);
+  size_t held() const { return held_.size(); }
+
+ private:
+  NetWorker& net_;
+  bool scripted_ = false;
+  struct Held {
+    int handle;
+    Callbacks cb;
+  };
+  std::deque<Held> held_;
+  int nextScripted_ = 1 << 30;
+};
+
+}  // namespace vm::sdl

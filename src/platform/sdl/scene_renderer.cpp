@@ -1,0 +1,217 @@
+#include "platform/sdl/scene_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/clip.h"
+#include "platform/sdl/text_layout.h"
+#include "platform/stage.h"
+
+namespace vm::sdl {
+
+namespace {
+
+struct Hasher {
+  uint64_t h = 1469598103934665603ull;
+  void bytes(const void* p, size_t n) {
+    auto* b = static_cast<const unsigned char*>(p);
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  }
+  template <class T>
+  void pod(const T& v) {
+    bytes(&v, sizeof v);
+  }
+  void str(const std::string& s) {
+    pod(s.size());
+    bytes(s.data(), s.size());
+  }
+};
+
+void hashClip(Hasher& hs, const Clip* c) {
+  if (!c->visible || c->alpha <= 0.002f) {
+    hs.pod(c);
+    return;
+  }
+  hs.pod(c);
+  hs.str(c->look());
+  hs.pod(c->state());
+  float f[] = {c->x, c->y, c->width, c->height, c->scaleX, c->scaleY, c->alpha,
+               c->color.r, c->color.g, c->color.b, c->fontSize};
+  hs.bytes(f, sizeof f);
+  hs.str(c->text());
+  hs.str(c->composition);
+  hs.str(c->name());
+  hs.str(c->align);
+  hs.pod(c->background);
+  hs.pod(c->children().size());
+  for (const Clip* k : c->children()) hashClip(hs, k);
+}
+
+Uint8 mod(float v) { return Uint8(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+}  // namespace
+
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer, LookLibrary& looks, TextRenderer& text)
+    : renderer_(renderer), looks_(looks), text_(text) {}
+
+uint64_t SceneRenderer::signature(const Stage& stage, int64_t realMs) const {
+  Hasher hs;
+  hs.pod(view_);
+  const Clip* focus = stage.focusedField();
+  hs.pod(focus);
+  if (focus && focus->editable()) hs.pod(bool((realMs / 500) % 2 == 0));
+  if (const Clip* r = stage.root()) hashClip(hs, r);
+  return hs.h;
+}
+
+SDL_Rect SceneRenderer::pixelRect(const Clip& c) const {
+  float gx, gy;
+  c.globalPos(gx, gy);
+  float s = view_.scale();
+  return SDL_Rect{int(view_.toPixelX(gx)), int(view_.toPixelY(gy)),
+                  int(std::abs(c.width * c.globalScaleX() * s)),
+                  int(std::abs(c.height * c.globalScaleY() * s))};
+}
+
+void SceneRenderer::draw(const Stage& stage, int64_t realMs) {
+  drawn_ = 0;
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, kBars.r, kBars.g, kBars.b, 255);
+  SDL_RenderClear(renderer_);
+  SDL_Rect vis{int(view_.vx), int(view_.vy), int(std::ceil(view_.vw)), int(std::ceil(view_.vh))};
+  SDL_SetRenderDrawColor(renderer_, kBackdrop.r, kBackdrop.g, kBackdrop.b, 255);
+  SDL_RenderFillRect(renderer_, &vis);
+  SDL_RenderSetClipRect(renderer_, &vis);
+  if (const Clip* root = stage.root()) {
+    const Clip* focus = stage.focusedField();
+    bool caretOn = (realMs / 500) % 2 == 0;
+    Paint top{0, 0, 1, 1, 1, 1, 1, 1};
+    drawClip(root, top, focus, caretOn);
+  }
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  looks_.endFrame();
+  text_.endFrame();
+}
+
+void SceneRenderer::drawClip(const Clip* c, const Paint& parent, const Clip* focus, bool caretOn) {
+  if (!c->visible) return;
+  Paint p;
+  p.gx = parent.gx + c->x * parent.sx;
+  p.gy = parent.gy + c->y * parent.sy;
+  p.sx = parent.sx * c->scaleX;
+  p.sy = parent.sy * c->scaleY;
+  p.alpha = parent.alpha * std::clamp(c->alpha, 0.0f, 1.0f);
+  p.r = parent.r * c->color.r;
+  p.g = parent.g * c->color.g;
+  p.b = parent.b * c->color.b;
+  if (p.alpha <= 0.002f) return;  // nothing of it or its children shows
+
+  float s = view_.scale();
+  float X = view_.toPixelX(p.gx), Y = view_.toPixelY(p.gy);
+  float W = c->width * p.sx * s, H = c->height * p.sy * s;
+  SDL_Color textBase = kTextColor;
+  bool captionCentered = false;
+  bool any = false;
+
+  const LookLibrary::Svg* svg = looks_.find(c->look(), c->state(), c->stateLabel());
+  if (svg) {
+    if (svg->textColor) textBase = *svg->textColor;
+    captionCentered = svg->textCentered;
+    int tw = int(std::lround(std::abs(W))), th = int(std::lround(std::abs(H)));
+    if (tw > 0 && th > 0) {
+      if (SDL_Texture* t = looks_.texture(*svg, tw, th)) {
+        SDL_SetTextureColorMod(t, mod(p.r), mod(p.g), mod(p.b));
+        SDL_SetTextureAlphaMod(t, mod(p.alpha));
+        SDL_FRect dst{std::min(X, X + W), std::min(Y, Y + H), std::abs(W), std::abs(H)};
+        int flip = (W < 0 ? SDL_FLIP_HORIZONTAL : 0) | (H < 0 ? SDL_FLIP_VERTICAL : 0);
+        SDL_RenderCopyExF(renderer_, t, nullptr, &dst, 0, nullptr, SDL_RendererFlip(flip));
+        any = true;
+      }
+    }
+  } else if (!c->look().empty() && std::abs(W) >= 1 && std::abs(H) >= 1 &&
+             !(c->editable() && !c->background)) {
+    // No file for this look: a tidy panel so that nothing is invisible.
+    int tw = int(std::lround(std::abs(W))), th = int(std::lround(std::abs(H)));
+    if (SDL_Texture* t = looks_.panel(c->look(), tw, th)) {
+      SDL_SetTextureColorMod(t, mod(p.r), mod(p.g), mod(p.b));
+      SDL_SetTextureAlphaMod(t, mod(p.alpha));
+      SDL_FRect dst{std::min(X, X + W), std::min(Y, Y + H), std::abs(W), std::abs(H)};
+      SDL_RenderCopyF(renderer_, t, nullptr, &dst);
+      any = true;
+    }
+    if (c->text().empty() && !c->editable() && !c->name().empty() && c->children().empty()) {
+      // Label a bare panel with the clip's name.
+      SDL_Color pc = LookLibrary::panelColor(c->look());
+      int px = int(std::min({c->fontSize * std::abs(p.sy) * s, std::abs(H) * 0.45f, 40.0f}));
+      if (px >= 6) {
+        auto laid = text_.layout(c->name(), px, std::abs(W) - 4);
+        SDL_Color lc{Uint8(pc.r / 3), Uint8(pc.g / 3), Uint8(pc.b / 3), mod(p.alpha * 0.8f)};
+        text_.draw(laid, std::min(X, X + W), std::min(Y, Y + H), std::abs(W), std::abs(H), true, lc);
+      }
+    }
+  }
+  if (c->editable() && c->background && !svg) {
+    int tw = int(std::lround(std::abs(W))), th = int(std::lround(std::abs(H)));
+    SDL_Texture* t = looks_.box(SDL_Color{255, 255, 255, 235}, SDL_Color{200, 170, 190, 255}, tw,
+                                th, std::min(10.0f, float(th) * 0.3f), 2);
+    if (t) {
+      SDL_SetTextureAlphaMod(t, mod(p.alpha));
+      SDL_SetTextureColorMod(t, mod(p.r), mod(p.g), mod(p.b));
+      SDL_FRect dst{X, Y, std::abs(W), std::abs(H)};
+      SDL_RenderCopyF(renderer_, t, nullptr, &dst);
+    }
+  }
+  bool caret = c == focus && c->editable() && caretOn;
+  if (!c->text().empty() || !c->composition.empty() || caret) {
+    drawText(c, std::min(X, X + W), std::min(Y, Y + H), std::abs(W), std::abs(H), p.sy, p, textBase, caret,
+             captionCentered);
+    any = true;
+  }
+  if (any) ++drawn_;
+  for (const Clip* k : c->children()) drawClip(k, p, focus, caretOn);
+}
+
+void SceneRenderer::drawText(const Clip* c, float X, float Y, float W, float H, float gsy,
+                             const Paint& p, SDL_Color base, bool caret, bool centered) {
+  int px = int(std::lround(c->fontSize * std::abs(gsy) * view_.scale()));
+  if (px < 4) return;
+  // Centred when the clip asks for it, or when its look is a button whose caption sits in
+  // the middle.
+  bool center = c->align == "center" || centered;
+  bool editing = c->editable();
+  float pad = editing ? float(px) * 0.3f : 0.0f;
+  std::string shown = c->text() + c->composition;
+  auto laid = text_.layout(shown, px, W > 0 ? W - 2 * pad : 0);
+  SDL_Color col{mod(base.r / 255.0f * p.r), mod(base.g / 255.0f * p.g), mod(base.b / 255.0f * p.b),
+                mod(p.alpha)};
+  // A one-line field centres its line vertically; other text starts at the top.
+  bool vcenter = center || (editing && laid.lines.size() <= 1);
+  float tx = X + pad, ty = Y, tw = W - 2 * pad;
+  if (vcenter && !center) {
+    ty = Y + (H - laid.height()) / 2;
+    text_.draw(laid, tx, ty, tw, H, false, col);
+  } else {
+    text_.draw(laid, tx, ty, tw, H, center, col);
+  }
+  if (laid.lines.empty()) return;
+  float lastW = laid.widths.back();
+  float lineTop = (center ? Y + (H - laid.height()) / 2 : ty) + laid.height() - float(laid.lineHeight);
+  float lineX = center ? X + (W - lastW) / 2 : tx;
+  if (!c->composition.empty()) {
+    // Underline what the input method is still composing.
+    float compW = 0;
+    for (char32_t cp : decodeUtf8(c->composition)) compW += text_.fonts().advance(cp, px);
+    SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
+    SDL_FRect u{lineX + lastW - compW, lineTop + float(laid.lineHeight) - 3, compW, 2};
+    SDL_RenderFillRectF(renderer_, &u);
+  }
+  if (caret) {
+    SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
+    SDL_FRect r{lineX + lastW + 1, lineTop + float(laid.lineHeight) * 0.12f, std::max(2.0f, px / 14.0f),
+                float(laid.lineHeight) * 0.76f};
+    SDL_RenderFillRectF(renderer_, &r);
+  }
+}
+
+}  // namespace vm::sdl

@@ -1,0 +1,55 @@
+// Draws the clip tree into the window: each visible clip's look (an SVG or the fallback
+// panel), its text and then its children, with opacity, colour multipliers and scale
+// passed down the tree. Also tells whether anything that shows has changed since a
+// signature was taken, so an unchanged frame need not be drawn again.
+#pragma once
+
+#include <cstdint>
+
+#include <SDL.h>
+
+#include "platform/sdl/looks.h"
+#include "platform/sdl/text_renderer.h"
+#include "platform/sdl/view.h"
+
+namespace vm {
+class Clip;
+class Stage;
+}  // namespace vm
+
+namespace vm::sdl {
+
+class SceneRenderer {
+ public:
+  SceneRenderer(SDL_Renderer* renderer, LookLibrary& looks, TextRenderer& text);
+  void setView(const View& v) { view_ = v; }
+  const View& view() const { return view_; }
+
+  // A hash of everything drawn; `realMs` drives the caret's blink.
+  uint64_t signature(const Stage& stage, int64_t realMs) const;
+  // Clears the window and draws the stage.
+  void draw(const Stage& stage, int64_t realMs);
+  // The pixel rectangle of a clip as drawn (for the input method's candidate window).
+  SDL_Rect pixelRect(const Clip& c) const;
+
+  int clipsDrawn() const { return drawn_; }
+  static constexpr SDL_Color kTextColor{74, 56, 72, 255};
+  static constexpr SDL_Color kBackdrop{243, 233, 239, 255};
+  static constexpr SDL_Color kBars{40, 34, 44, 255};
+
+ private:
+  struct Paint {
+    float gx, gy, sx, sy, alpha, r, g, b;
+  };
+  void drawClip(const Clip* c, const Paint& parent, const Clip* focus, bool caretOn);
+  void drawText(const Clip* c, float X, float Y, float W, float H, float gsy, const Paint& p,
+                SDL_Color base, bool caret, bool centered);
+
+  SDL_Renderer* renderer_;
+  LookLibrary& looks_;
+  TextRenderer& text_;
+  View view_;
+  int drawn_ = 0;
+};
+
+}  // namespace vm::sdl

@@ -1,0 +1,16 @@
+# Desktop runs under SDL's offscreen driver: each script here plays in the real program's
+# window and must end with a screenshot written. Included by tests/CMakeLists.txt when the
+# desktop backend is built. (The pixel checks of such runs are in desktop_test.cpp.)
+file(GLOB desktop_scripts CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/*.vms")
+foreach(script IN LISTS desktop_scripts)
+  get_filename_component(name "${script}" NAME_WE)
+  add_test(NAME desktop.${name}
+    COMMAND "${CMAKE_COMMAND}"
+            -DVELMORA=$<TARGET_FILE:velmora>
+            -DSCRIPT=${script}
+            -DSAVE_DIR=${CMAKE_CURRENT_BINARY_DIR}/desktop-saves/${name}
+            -DSHOT=${CMAKE_CURRENT_BINARY_DIR}/desktop-shots/${name}.png
+            -P "${CMAKE_CURRENT_LIST_DIR}/run_desktop.cmake"
+    WORKING_DIRECTORY "${CMAKE_CURRENT_LIST_DIR}")
+  set_tests_properties(desktop.${name} PROPERTIES LABELS desktop TIMEOUT 300)
+endforeach()

@@ -1,0 +1,1274 @@
+// The desktop backend: line breaking, the stage-to-window mapping, the ad simulator, the
+// browser hand-off, audio bookkeeping, looks, fonts covering every text of the game, and
+// whole runs under SDL's offscreen driver that draw the title, the opening and the park.
+#if VELMORA_HAVE_SDL
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <random>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/driver.h"
+#include "app/game.h"
+#include "platform/clip.h"
+#include "platform/embedded.h"
+#include "platform/sdl/ad_simulator.h"
+#include "platform/sdl/assets.h"
+#include "platform/sdl/audio.h"
+#include "platform/sdl/desktop_backend.h"
+#include "platform/sdl/desktop_services.h"
+#include "platform/sdl/event_queue.h"
+#include "platform/sdl/fonts.h"
+#include "platform/sdl/looks.h"
+#include "platform/sdl/net.h"
+#include "platform/sdl/synth.h"
+#include "platform/sdl/text_layout.h"
+#include "platform/sdl/view.h"
+#include "platform/stage.h"
+#include "shell/layout.h"
+#include "shell/screen_root.h"
+
+namespace fs = std::filesystem;
+using namespace vm;
+using namespace vm::sdl;
+
+namespace {
+
+// Every test here runs without a display or a sound card.
+void useOffscreenDrivers() {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+fs::path tempDir(const std::string& tag) {
+  fs::path d = fs::temp_directory_path() /
+               ("velmora-desktop-" + tag + "-" + std::to_string(::getpid()) + "-" +
+                std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+  fs::create_directories(d);
+  return d;
+}
+
+void writeFile(const fs::path& p, const std::string& s) {
+  std::ofstream out(p, std::ios::binary);
+  out << s;
+}
+
+std::string readFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// ---- line breaking ----------------------------------------------------------------------
+
+std::vector<std::string> lines(const std::string& text, float width) {
+  auto cps = decodeUtf8(text);
+  // Every character 10 px wide, a space 5.
+  auto spans = breakLines(cps, width, [](char32_t c) { return c == U' ' ? 5.0f : 10.0f; });
+  std::vector<std::string> out;
+  for (auto& s : spans) out.push_back(encodeUtf8(cps, s.begin, s.end));
+  return out;
+}
+
+struct BreakCase {
+  const char* name;
+  const char* text;
+  float width;
+  std::vector<std::string> expected;
+};
+
+TEST(DesktopTextLayout, BreaksInsideTheWidthAndKeepsPunctuationOffLineStarts) {
+  const std::vector<BreakCase> cases = {
+      {"fits", "一二三", 50, {"一二三"}},
+      {"wraps", "一二三四五六七", 50, {"一二三四五", "六七"}},
+      {"comma takes the last character down", "一二三四五，六", 50, {"一二三四", "五，六"}},
+      {"full stop", "一二三四五。", 50, {"一二三四", "五。"}},
+      {"closing bracket after full stop", "一二三四五。」", 50, {"一二三四", "五。」"}},
+      {"ellipsis", "一二三四五……", 50, {"一二三四", "五……"}},
+      {"closing paren", "（一二三四）", 50, {"（一二三", "四）"}},
+      {"question and exclamation", "一二三四五？！", 50, {"一二三四", "五？！"}},
+      {"opening bracket never ends a line", "一二三四「五六」", 50, {"一二三四", "「五六」"}},
+      {"explicit newline", "一二\n三四", 50, {"一二", "三四"}},
+      {"crlf is one break", "一二\r\n三四", 50, {"一二", "三四"}},
+      {"trailing newline leaves an empty line", "一\n", 50, {"一", ""}},
+      {"blank line kept", "一\n\n二", 50, {"一", "", "二"}},
+      {"latin word kept whole", "ab cdefg", 50, {"ab", "cdefg"}},
+      {"digits kept whole", "金币 12345", 60, {"金币", "12345"}},
+      {"no limit", "一二三四五六七八九十", 0, {"一二三四五六七八九十"}},
+      {"too narrow still advances", "一二三", 5, {"一", "二", "三"}},
+      {"empty", "", 50, {""}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(lines(c.text, c.width), c.expected) << c.name;
+}
+
+TEST(DesktopTextLayout, NoWrappedLineStartsWithClosingPunctuation) {
+  // Random mixes of characters and punctuation at many widths.
+  const std::vector<std::string> pool = {"一", "二", "三", "，", "。", "、", "！", "？", "」",
+                                         "）", "』", "…", "：", "「", "（", "『", "a", "1"};
+  std::mt19937 rng(7);
+  for (int round = 0; round < 400; ++round) {
+    std::string text;
+    int n = 1 + int(rng() % 40);
+    for (int i = 0; i < n; ++i) text += pool[rng() % pool.size()];
+    float width = float(20 + rng() % 120);
+    auto ls = lines(text, width);
+    std::string joined;
+    for (size_t i = 0; i < ls.size(); ++i) {
+      joined += ls[i];
+      auto cps = decodeUtf8(ls[i]);
+      ASSERT_FALSE(cps.empty()) << text;
+      EXPECT_LE(float(cps.size()) * 10, std::max(width, 10.0f) + 0.01f + (cps.size() > 1 ? 0 : 10))
+          << "line too wide in '" << text << "'";
+      if (i > 0 && isClosingPunct(cps[0])) {
+        // Allowed only where the line before is a single character that could not give one
+        // up, or was all punctuation itself.
+        auto prev = decodeUtf8(ls[i - 1]);
+        bool stuck = prev.size() <= 1 ||
+                     std::all_of(prev.begin() + 1, prev.end(), [](char32_t c) { return isClosingPunct(c); });
+        EXPECT_TRUE(stuck) << "'" << ls[i] << "' starts a line in '" << text << "' at width " << width;
+      }
+    }
+    EXPECT_EQ(joined, text) << "characters lost or added";
+  }
+}
+
+TEST(DesktopTextLayout, DecodesUtf8AndReplacesBrokenBytes) {
+  EXPECT_EQ(decodeUtf8("林a"), (std::vector<char32_t>{U'林', U'a'}));
+  EXPECT_EQ(decodeUtf8("\xE6\x9E"), (std::vector<char32_t>{0xFFFD, 0xFFFD}));
+  EXPECT_EQ(decodeUtf8("\xF0\x9F\x98\x80"), (std::vector<char32_t>{0x1F600}));
+  EXPECT_EQ(encodeUtf8(decodeUtf8("「小雨」"), 0, 4), "「小雨」");
+}
+
+// ---- the stage in the window --------------------------------------------------------------
+
+TEST(DesktopView, BandsMatchTheStoredScreenMetrics) {
+  // The layout rule places things by the stored metrics; the window must show the stage so
+  // that the visible top and bottom edges are exactly -hhhh and hhhhh.
+  struct Size {
+    int w, h;
+  };
+  for (Size s : {Size{720, 1280}, Size{1080, 1920}, Size{640, 960}, Size{600, 800}, Size{800, 600},
+                 Size{481, 1013}}) {
+    View v = View::forWindow(s.w, s.h);
+    ScreenInfo info;
+    info.visibleW = float(s.w);
+    info.visibleH = float(s.h);
+    Metrics m = computeMetrics(info);
+    EXPECT_NEAR(v.toStageY(0), -m.hhhh, 1e-3) << s.w << "x" << s.h;
+    EXPECT_NEAR(v.toStageY(float(s.h)), m.hhhhh, 1e-3) << s.w << "x" << s.h;
+    EXPECT_NEAR(v.toStageX(0), 0, 1e-4);
+    EXPECT_NEAR(v.toStageX(float(s.w)), 640, 1e-3);
+    EXPECT_NEAR(v.toPixelX(v.toStageX(123.5f)), 123.5f, 1e-3);
+    EXPECT_NEAR(v.toPixelY(v.toStageY(77.25f)), 77.25f, 1e-3);
+  }
+}
+
+TEST(DesktopView, FullScreenOnAWideDisplayKeepsThePhoneShape) {
+  View v = View::forWindow(1920, 1080, 640, 960, 720, 1280);
+  EXPECT_NEAR(v.vw, 1080.0f * 720 / 1280, 1e-3);
+  EXPECT_NEAR(v.vx, (1920 - v.vw) / 2, 1e-3);
+  EXPECT_NEAR(v.toStageX(v.vx), 0, 1e-3);
+  // A window already narrower than the phone is left as it is.
+  View n = View::forWindow(500, 1200, 640, 960, 720, 1280);
+  EXPECT_EQ(n.vx, 0);
+  EXPECT_EQ(n.vw, 500);
+}
+
+// ---- ad simulator -------------------------------------------------------------------------
+
+class AdSimulatorTest : public ::testing::Test {
+ protected:
+  AdEvents events;
+  GameThreadQueue queue;
+  std::vector<std::string> heard;
+  void listen(const std::string& code, const std::string& pos) {
+    events.on(code, pos, [this, code, pos](const std::string&) { heard.push_back(code + pos); });
+  }
+  View view = View::forWindow(720, 1280);
+};
+
+TEST_F(AdSimulatorTest, SplashGoesAfterThreeSecondsAndTellsTheGameOnItsThread) {
+  AdSimulator ads(events, queue, true);
+  listen("ad_splash_dismiss", "GroupIndex");
+  ads.tick(1000);
+  ads.requestSplash(3000, "GroupIndex");
+  EXPECT_TRUE(ads.splashShown());
+  EXPECT_TRUE(ads.capturesInput());
+  ads.tick(1000 + AdSimulator::kSplashMs - 1);
+  EXPECT_TRUE(ads.splashShown());
+  ads.tick(1000 + AdSimulator::kSplashMs);
+  EXPECT_FALSE(ads.splashShown());
+  EXPECT_TRUE(heard.empty()) << "delivered outside the game thread's frame";
+  queue.runPending();
+  EXPECT_EQ(heard, std::vector<std::string>{"ad_splash_dismissGroupIndex"});
+}
+
+TEST_F(AdSimulatorTest, ATapDismissesTheSplash) {
+  AdSimulator ads(events, queue, true);
+  listen("ad_splash_dismiss", "GroupIndex");
+  ads.requestSplash(3000, "GroupIndex");
+  EXPECT_TRUE(ads.pointerDown(100, 100, view));
+  EXPECT_TRUE(ads.pointerUp(100, 100, view));
+  queue.runPending();
+  EXPECT_FALSE(ads.splashShown());
+  EXPECT_EQ(heard.size(), 1u);
+  // Nothing left covering the game.
+  EXPECT_FALSE(ads.pointerDown(100, 100, view));
+}
+
+TEST_F(AdSimulatorTest, AVideoWatchedToTheEndRewardsOnceAndAnEarlyCloseDoesNot) {
+  AdSimulator ads(events, queue, true);
+  listen("ad_reward_onReward", "jili");
+  listen("ad_reward_onClose", "jili");
+  listen("ad_reward_onReward", "baitian");
+  listen("ad_reward_onClose", "baitian");
+
+  ads.prepareVideo("jili", false);
+  EXPECT_EQ(ads.videoShown(), "");
+  ads.loadVideo("jili", true);
+  EXPECT_EQ(ads.videoShown(), "jili");
+  EXPECT_EQ(ads.videoSecondsLeft(), AdSimulator::kVideoMs / 1000);
+  ads.tick(AdSimulator::kVideoMs - 1);
+  queue.runPending();
+  EXPECT_TRUE(heard.empty());
+  ads.tick(AdSimulator::kVideoMs);
+  ads.tick(AdSimulator::kVideoMs + 500);
+  queue.runPending();
+  EXPECT_EQ(heard, std::vector<std::string>{"ad_reward_onRewardjili"});
+  // The close button then takes it away.
+  SDL_FRect c = ads.closeButtonRect(view);
+  ads.pointerDown(c.x + c.w / 2, c.y + c.h / 2, view);
+  ads.pointerUp(c.x + c.w / 2, c.y + c.h / 2, view);
+  queue.runPending();
+  EXPECT_EQ(ads.videoShown(), "");
+  EXPECT_EQ(heard.back(), "ad_reward_onClosejili");
+
+  heard.clear();
+  ads.tick(10000);
+  ads.loadVideo("baitian", true);
+  ads.tick(11000);
+  // A tap beside the close button does nothing; on it, the video closes without a reward.
+  EXPECT_TRUE(ads.pointerDown(10, 600, view));
+  ads.pointerUp(10, 600, view);
+  EXPECT_EQ(ads.videoShown(), "baitian");
+  ads.pointerDown(c.x + 2, c.y + 2, view);
+  ads.pointerUp(c.x + 2, c.y + 2, view);
+  ads.tick(20000);
+  queue.runPending();
+  EXPECT_EQ(heard, std::vector<std::string>{"ad_reward_onClosebaitian"});
+}
+
+TEST_F(AdSimulatorTest, OffMakesEveryCallANoOp) {
+  AdSimulator ads(events, queue, false);
+  listen("ad_splash_dismiss", "GroupIndex");
+  ads.start("ANDROID", "768923417", false, false);
+  ads.requestSplash(3000, "GroupIndex");
+  ads.addBanner(1, 0, 150, 30, true, "GroupIndex");
+  ads.loadVideo("jili", true);
+  ads.tick(100000);
+  queue.runPending();
+  EXPECT_FALSE(ads.started());
+  EXPECT_FALSE(ads.splashShown());
+  EXPECT_FALSE(ads.bannerShown());
+  EXPECT_EQ(ads.videoShown(), "");
+  EXPECT_FALSE(ads.capturesInput());
+  EXPECT_TRUE(heard.empty());
+}
+
+TEST_F(AdSimulatorTest, ScriptedRunsWaitForTheScript) {
+  AdSimulator ads(events, queue, true);
+  ads.setTimed(false);
+  listen("ad_splash_dismiss", "GroupIndex");
+  ads.requestSplash(3000, "GroupIndex");
+  ads.tick(60000);
+  EXPECT_TRUE(ads.splashShown());
+  ads.dismissSplash();
+  queue.runPending();
+  EXPECT_EQ(heard.size(), 1u);
+}
+
+TEST_F(AdSimulatorTest, BannerSitsAtTheBottomInTheGivenColour) {
+  AdSimulator ads(events, queue, true);
+  ads.addBanner(1, 0, 150, 30, true, "GroupIndex");
+  ads.setBannerStyle("#80000000", 6, 5);
+  SDL_FRect b = ads.bannerRect(view);
+  EXPECT_NEAR(b.y + b.h, 1280, 0.01);
+  EXPECT_NEAR(b.x + b.w / 2, 360, 0.01);
+  EXPECT_NEAR(b.w, 300, 0.01);  // 150 dp on a 360 dp wide screen of 720 px
+  struct C {
+    const char* text;
+    bool ok;
+    SDL_Color c;
+  };
+  for (C c : {C{"#80000000", true, {0, 0, 0, 128}}, C{"#ff8800", true, {255, 136, 0, 255}},
+              C{"#FF112233", true, {0x11, 0x22, 0x33, 255}}, C{"red", false, {}}, C{"#12345", false, {}},
+              C{"#gg0000", false, {}}}) {
+    SDL_Color out{};
+    EXPECT_EQ(parseAdColor(c.text, out), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(out.r, c.c.r) << c.text;
+      EXPECT_EQ(out.g, c.c.g) << c.text;
+      EXPECT_EQ(out.b, c.c.b) << c.text;
+      EXPECT_EQ(out.a, c.c.a) << c.text;
+    }
+  }
+}
+
+// ---- browser ------------------------------------------------------------------------------
+
+TEST(DesktopBrowser, OnlyWebAddressesAreHandedOver) {
+  struct U {
+    const char* url;
+    bool ok;
+  };
+  for (U u : {U{"https://ad.velmora-games.example/ad/android/velmora/ad.html?1", true},
+              U{"http://example.com/", true}, U{"HTTPS://EXAMPLE.COM/", true},
+              U{"https://example.com/?q=$(id);x", true},  // passed as data, never to a shell
+              U{"file:///etc/passwd", false}, U{"javascript:alert(1)", false},
+              U{"--help", false}, U{"https://", false}, U{"https://a b", false},
+              U{"https://a\nb", false}, U{"", false}, U{"ftp://example.com", false}})
+    EXPECT_EQ(XdgBrowser::acceptable(u.url), u.ok) << u.url;
+}
+
+TEST(DesktopBrowser, TheAddressIsOneArgumentOfTheHelper) {
+  fs::path dir = tempDir("browser");
+  fs::path out = dir / "args.txt";
+  fs::path helper = dir / "fake-open";
+  writeFile(helper, "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" + out.string() + "'\n");
+  fs::permissions(helper, fs::perms::owner_all);
+  XdgBrowser b;
+  b.program = helper.string();
+  const std::string url = "https://example.com/?a=1&b=$(touch${IFS}" + (dir / "pwned").string() + ");c=`x`";
+  b.open(url);
+  b.open("file:///etc/passwd");
+  for (int i = 0; i < 200 && !fs::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(readFile(out), "1\n" + url + "\n");
+  EXPECT_FALSE(fs::exists(dir / "pwned"));
+  EXPECT_EQ(b.opened, std::vector<std::string>{url});
+  EXPECT_EQ(b.refused, std::vector<std::string>{"file:///etc/passwd"});
+  fs::remove_all(dir);
+}
+
+// ---- sound ---------------------------------------------------------------------------------
+
+TEST(DesktopSound, EveryEffectIsAShortDistinctSound) {
+  std::set<std::vector<float>> seen;
+  for (const std::string& name : effectNames()) {
+    auto s = synthesiseEffect(name, 22050);
+    ASSERT_FALSE(s.empty()) << name;
+    EXPECT_LT(s.size(), size_t(22050 * 0.7)) << name << " is too long";
+    float peak = 0;
+    for (float v : s) {
+      ASSERT_TRUE(std::isfinite(v));
+      peak = std::max(peak, std::abs(v));
+    }
+    EXPECT_LE(peak, 1.0f) << name;
+    EXPECT_GT(peak, 0.1f) << name << " is nearly silent";
+    EXPECT_TRUE(seen.insert(s).second) << name << " sounds like another effect";
+  }
+  EXPECT_TRUE(synthesiseEffect("noSuchSE", 22050).empty());
+}
+
+// A mono 16-bit WAV of `ms` milliseconds of a quiet tone.
+std::string wavFile(int ms) {
+  const int rate = 22050;
+  int n = rate * ms / 1000;
+  std::string d;
+  auto u32 = [&d](uint32_t v) { for (int i = 0; i < 4; ++i) d += char((v >> (8 * i)) & 0xFF); };
+  auto u16 = [&d](uint16_t v) { d += char(v & 0xFF); d += char(v >> 8); };
+  d += "RIFF";
+  u32(36 + uint32_t(n) * 2);
+  d += "WAVEfmt ";
+  u32(16);
+  u16(1);
+  u16(1);
+  u32(rate);
+  u32(rate * 2);
+  u16(2);
+  u16(16);
+  d += "data";
+  u32(uint32_t(n) * 2);
+  for (int i = 0; i < n; ++i) u16(uint16_t(int16_t(2000 * std::sin(i * 0.1))));
+  return d;
+}
+
+class DesktopAudioTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    useOffscreenDrivers();
+    dir = tempDir("audio");
+    fs::create_directories(dir / "music");
+    fs::create_directories(dir / "sfx");
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  // Runs the game-thread queue until `done` or the time is up.
+  bool pumpUntil(GameThreadQueue& q, const std::function<bool()>& done, int ms) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+      q.runPending();
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
+  }
+  fs::path dir;
+};
+
+TEST_F(DesktopAudioTest, MissingTracksStaySilentWithOneWarningAndEffectsAreReady) {
+  GameThreadQueue q;
+  SdlAudio a(q, dir / "music", dir / "sfx");
+  if (!a.deviceOpen()) GTEST_SKIP() << "no audio device, not even SDL's dummy one";
+  EXPECT_EQ(a.playMusic("bgm1.mp3", 0, 10, [] {}), 0);
+  EXPECT_EQ(a.playMusic("bgm1.mp3", 0, 10, [] {}), 0);
+  EXPECT_EQ(a.playMusic("../../etc/passwd", 0, 1, [] {}), 0);
+  EXPECT_EQ(a.warnedMissing().size(), 2u);
+  auto ready = a.effectsReady();
+  for (const std::string& n : effectNames())
+    EXPECT_NE(std::find(ready.begin(), ready.end(), n), ready.end()) << n;
+  a.playEffect("ClickSE");
+  a.playEffect("noSuchSE");
+  a.setVolume(0.4);
+  EXPECT_DOUBLE_EQ(a.volume(), 0.4);
+  a.setVolume(7);
+  EXPECT_DOUBLE_EQ(a.volume(), 1.0);
+}
+
+TEST_F(DesktopAudioTest, LoopsRunTheirCountAndAStoppedTrackNeverCompletes) {
+  writeFile(dir / "music" / "short.wav", wavFile(120));
+  writeFile(dir / "music" / "other.wav", wavFile(120));
+  GameThreadQueue q;
+  SdlAudio a(q, dir / "music", dir / "sfx");
+  if (!a.deviceOpen()) GTEST_SKIP() << "no audio device, not even SDL's dummy one";
+  int done1 = 0, done2 = 0, doneStopped = 0;
+  auto t0 = std::chrono::steady_clock::now();
+  Audio::PlaybackId p1 = a.playMusic("short.wav", 0, 2, [&] { ++done1; });
+  Audio::PlaybackId p2 = a.playMusic("other.wav", 0, 1, [&] { ++done2; });  // plays alongside
+  Audio::PlaybackId p3 = a.playMusic("other.wav", 0, 1, [&] { ++doneStopped; });
+  ASSERT_NE(p1, 0);
+  ASSERT_NE(p2, 0);
+  ASSERT_NE(p3, 0);
+  a.stopMusic(p3);
+  ASSERT_TRUE(pumpUntil(q, [&] { return done1 == 1 && done2 == 1; }, 5000));
+  auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0);
+  EXPECT_GE(took.count(), 200) << "two plays of 120 ms each ended too soon";
+  pumpUntil(q, [] { return false; }, 300);
+  EXPECT_EQ(done1, 1);
+  EXPECT_EQ(done2, 1);
+  EXPECT_EQ(doneStopped, 0);
+  EXPECT_EQ(a.activePlaybacks(), 0u);
+}
+
+TEST_F(DesktopAudioTest, AnEffectFileReplacesTheBuiltInSound) {
+  writeFile(dir / "sfx" / "ClickSE.wav", wavFile(30));
+  writeFile(dir / "sfx" / "buSE.wav", "not a wave file");
+  GameThreadQueue q;
+  SdlAudio a(q, dir / "music", dir / "sfx");
+  if (!a.deviceOpen()) GTEST_SKIP() << "no audio device, not even SDL's dummy one";
+  // Both play; the broken file falls back to the synthesised sound.
+  auto ready = a.effectsReady();
+  EXPECT_NE(std::find(ready.begin(), ready.end(), "ClickSE"), ready.end());
+  EXPECT_NE(std::find(ready.begin(), ready.end(), "buSE"), ready.end());
+}
+
+// ---- looks --------------------------------------------------------------------------------
+
+class LookLibraryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    useOffscreenDrivers();
+    dir = tempDir("looks");
+    surface = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, SDL_PIXELFORMAT_ARGB8888);
+    renderer = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(renderer, nullptr) << SDL_GetError();
+  }
+  void TearDown() override {
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+    fs::remove_all(dir);
+  }
+  static std::string solid(const char* colour, int w = 40, int h = 20) {
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(w) + "\" height=\"" +
+           std::to_string(h) + "\" viewBox=\"0 0 " + std::to_string(w) + " " + std::to_string(h) +
+           "\"><rect width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) + "\" fill=\"" +
+           colour + "\"/></svg>";
+  }
+  // The colour drawn at a pixel after copying a texture to the whole target.
+  SDL_Color drawnAt(SDL_Texture* t, int x, int y) {
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, t, nullptr, nullptr);
+    Uint32 px = static_cast<Uint32*>(surface->pixels)[y * surface->pitch / 4 + x];
+    SDL_Color c;
+    SDL_GetRGB(px, surface->format, &c.r, &c.g, &c.b);
+    return c;
+  }
+  fs::path dir;
+  SDL_Surface* surface = nullptr;
+  SDL_Renderer* renderer = nullptr;
+};
+
+TEST_F(LookLibraryTest, StateLabelThenStateNumberThenThePlainLook) {
+  writeFile(dir / "btn.svg", solid("#ff0000"));
+  writeFile(dir / "btn-2.svg", solid("#00ff00"));
+  writeFile(dir / "btn-on.svg", solid("#0000ff"));
+  LookLibrary looks(renderer, dir);
+  struct Case {
+    int state;
+    const char* label;
+    const char* expectFill;
+  };
+  for (Case c : {Case{1, "", "#ff0000"}, Case{2, "", "#00ff00"}, Case{2, "on", "#0000ff"},
+                 Case{3, "on", "#0000ff"}, Case{3, "off", "#ff0000"}}) {
+    const LookLibrary::Svg* s = looks.find("btn", c.state, c.label);
+    ASSERT_NE(s, nullptr);
+    EXPECT_NE(s->bytes.find(c.expectFill), std::string::npos) << c.state << " " << c.label;
+    EXPECT_EQ(s->w, 40);
+    EXPECT_EQ(s->h, 20);
+  }
+  EXPECT_EQ(looks.find("nothing", 1, ""), nullptr);
+  EXPECT_EQ(looks.find("", 1, ""), nullptr);
+  // A look name never reaches outside the folder.
+  writeFile(dir.parent_path() / "outside.svg", solid("#123456"));
+  EXPECT_EQ(looks.find("../outside", 1, ""), nullptr);
+  fs::remove(dir.parent_path() / "outside.svg");
+}
+
+TEST_F(LookLibraryTest, ALookCanSetItsCaptionColourAndCentring) {
+  writeFile(dir / "plain.svg", solid("#ffffff"));
+  std::string button = solid("#ff0000");
+  button.insert(4, " data-text-color=\"#fafbfc\" data-text-align=\"center\"");
+  writeFile(dir / "button.svg", button);
+  LookLibrary looks(renderer, dir);
+  const LookLibrary::Svg* p = looks.find("plain", 1, "");
+  const LookLibrary::Svg* b = looks.find("button", 1, "");
+  ASSERT_TRUE(p && b);
+  EXPECT_FALSE(p->textColor.has_value());
+  EXPECT_FALSE(p->textCentered);
+  ASSERT_TRUE(b->textColor.has_value());
+  EXPECT_EQ(b->textColor->r, 0xfa);
+  EXPECT_EQ(b->textColor->g, 0xfb);
+  EXPECT_EQ(b->textColor->b, 0xfc);
+  EXPECT_TRUE(b->textCentered);
+}
+
+TEST_F(LookLibraryTest, RasterisesAtTheDrawnSizeAndCaches) {
+  writeFile(dir / "panel.svg", solid("#ff8000"));
+  LookLibrary looks(renderer, dir);
+  const LookLibrary::Svg* s = looks.find("panel", 1, "");
+  ASSERT_NE(s, nullptr);
+  SDL_Texture* t = looks.texture(*s, 200, 100);
+  ASSERT_NE(t, nullptr) << SDL_GetError();
+  int w = 0, h = 0;
+  SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+  EXPECT_EQ(w, 200);
+  EXPECT_EQ(h, 100);
+  SDL_Color c = drawnAt(t, 128, 128);
+  EXPECT_NEAR(c.r, 255, 2);
+  EXPECT_NEAR(c.g, 128, 3);
+  EXPECT_NEAR(c.b, 0, 2);
+  uint64_t before = looks.rasterised();
+  EXPECT_EQ(looks.texture(*s, 200, 100), t);
+  EXPECT_EQ(looks.rasterised(), before);
+  EXPECT_NE(looks.texture(*s, 201, 100), t);
+  // Drawn at another shape, the look is stretched to fill it, not letterboxed.
+  SDL_Texture* square = looks.texture(*s, 100, 100);
+  SDL_QueryTexture(square, nullptr, nullptr, &w, &h);
+  EXPECT_EQ(w, 100);
+  EXPECT_EQ(h, 100);
+  SDL_Color corner = drawnAt(square, 250, 250);
+  EXPECT_NEAR(corner.r, 255, 2);
+  EXPECT_NEAR(corner.g, 128, 3);
+}
+
+TEST_F(LookLibraryTest, PanelsArePastelAndStablePerLook) {
+  LookLibrary looks(renderer, dir);
+  for (const char* name : {"park.bg", "btn.start", "textbox", "shop.panel", "k3.walker"}) {
+    SDL_Color a = LookLibrary::panelColor(name), b = LookLibrary::panelColor(name);
+    EXPECT_EQ(a.r, b.r);
+    EXPECT_EQ(a.g, b.g);
+    EXPECT_EQ(a.b, b.b);
+    // Light: every channel well above the middle.
+    EXPECT_GT(std::min({a.r, a.g, a.b}), 150) << name;
+    SDL_Texture* t = looks.panel(name, 120, 60);
+    ASSERT_NE(t, nullptr);
+    SDL_Color mid = drawnAt(t, 128, 128);
+    EXPECT_NEAR(mid.r, a.r, 3) << name;
+    EXPECT_NEAR(mid.g, a.g, 3) << name;
+    EXPECT_NEAR(mid.b, a.b, 3) << name;
+  }
+  EXPECT_NE(LookLibrary::panelColor("a").r * 65536 + LookLibrary::panelColor("a").g * 256,
+            LookLibrary::panelColor("b").r * 65536 + LookLibrary::panelColor("b").g * 256);
+}
+
+TEST_F(LookLibraryTest, EveryShippedLookRasterises) {
+  fs::path shipped = fs::path(VELMORA_ASSET_DIR) / "looks";
+  ASSERT_TRUE(fs::is_directory(shipped));
+  LookLibrary looks(renderer, shipped);
+  int count = 0;
+  for (auto& e : fs::directory_iterator(shipped)) {
+    if (e.path().extension() != ".svg") continue;
+    ++count;
+    std::string stem = e.path().stem().string();
+    const LookLibrary::Svg* s = looks.find(stem, 0, "");
+    ASSERT_NE(s, nullptr) << stem;
+    EXPECT_GT(s->w, 0) << stem << " has no width";
+    EXPECT_GT(s->h, 0) << stem << " has no height";
+    SDL_RWops* rw = SDL_RWFromConstMem(s->bytes.data(), int(s->bytes.size()));
+    SDL_Surface* img = IMG_LoadSizedSVG_RW(rw, 64, 64);
+    SDL_RWclose(rw);
+    EXPECT_NE(img, nullptr) << stem << ": " << IMG_GetError();
+    if (img) SDL_FreeSurface(img);
+  }
+  EXPECT_GT(count, 20);
+}
+
+// ---- fonts cover every text of the game -----------------------------------------------------
+
+// The string literals of a C++ source file (plain and u8, escapes left as they are).
+std::vector<std::string> stringLiterals(const std::string& src) {
+  std::vector<std::string> out;
+  size_t i = 0;
+  while (i < src.size()) {
+    char c = src[i];
+    if (c == '/' && i + 1 < src.size() && src[i + 1] == '/') {
+      i = src.find('\n', i);
+      if (i == std::string::npos) break;
+      continue;
+    }
+    if (c == '/' && i + 1 < src.size() && src[i + 1] == '*') {
+      i = src.find("*/", i + 2);
+      if (i == std::string::npos) break;
+      i += 2;
+      continue;
+    }
+    if (c == '\'') {  // a character literal
+      ++i;
+      while (i < src.size() && src[i] != '\'') i += src[i] == '\\' ? 2 : 1;
+      ++i;
+      continue;
+    }
+    if (c == 'R' && i + 1 < src.size() && src[i + 1] == '"') {  // raw string
+      size_t open = src.find('(', i);
+      std::string delim = ")" + src.substr(i + 2, open - i - 2) + "\"";
+      size_t close = src.find(delim, open);
+      if (close == std::string::npos) break;
+      out.push_back(src.substr(open + 1, close - open - 1));
+      i = close + delim.size();
+      continue;
+    }
+    if (c == '"') {
+      std::string lit;
+      ++i;
+      while (i < src.size() && src[i] != '"') {
+        if (src[i] == '\\' && i + 1 < src.size()) {
+          lit += src[i];
+          lit += src[i + 1];
+          i += 2;
+        } else {
+          lit += src[i++];
+        }
+      }
+      ++i;
+      out.push_back(lit);
+      continue;
+    }
+    ++i;
+  }
+  return out;
+}
+
+std::string hexOf(char32_t cp) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "U+%04X", unsigned(cp));
+  return buf;
+}
+
+TEST(DesktopFonts, EveryCharacterOfTheGameHasAGlyph) {
+  useOffscreenDrivers();
+  FontSet fonts;
+  ASSERT_TRUE(fonts.ok()) << "no font found";
+  // What the player can see: the content files and the strings the code sets.
+  std::map<char32_t, std::string> where;
+  auto note = [&](const std::string& text, const std::string& from) {
+    for (char32_t cp : decodeUtf8(text))
+      if (cp >= 0x20 && cp != 0x7f && !where.count(cp)) where[cp] = from;
+  };
+  for (std::string_view f : embeddedFiles()) note(std::string(embeddedFile(f)), std::string(f));
+  size_t sources = 0;
+  for (auto& e : fs::recursive_directory_iterator(fs::path(VELMORA_SOURCE_DIR) / "src")) {
+    if (e.path().extension() != ".cpp" && e.path().extension() != ".h") continue;
+    ++sources;
+    for (const std::string& lit : stringLiterals(readFile(e.path())))
+      note(lit, fs::relative(e.path(), VELMORA_SOURCE_DIR).string());
+  }
+  ASSERT_GT(sources, 10u);
+  ASSERT_GT(where.size(), 500u) << "too few characters found: is the content embedded?";
+  // These must always render, whatever the content holds today.
+  for (const char* must : {"0123456789", "ABCXYZabcxyz", "「」（）『』", "，。、！？…：", "林小雨亲密"})
+    note(must, "always");
+  std::string missing;
+  for (auto& [cp, from] : where)
+    if (!fonts.provides(cp)) missing += "  '" + encodeUtf8(cp) + "' " + hexOf(cp) + " in " + from + "\n";
+  EXPECT_TRUE(missing.empty()) << "no glyph in " << fonts.primary().path
+                               << (fonts.fallback() ? " nor " + fonts.fallback()->path : "") << ":\n"
+                               << missing;
+}
+
+TEST(DesktopFonts, ACommandLineFontIsUsedAndABadOneFallsBack) {
+  useOffscreenDrivers();
+  auto latin = findLatinFont();
+  if (!latin) GTEST_SKIP() << "no Latin font installed";
+  {
+    FontSet f(latin->path);
+    EXPECT_EQ(f.primary().path, latin->path);
+    EXPECT_EQ(f.fontFor(U'A'), 0);
+  }
+  FontSet bad("/nonexistent/font.ttf");
+  EXPECT_TRUE(bad.ok());
+  EXPECT_NE(bad.primary().path, "/nonexistent/font.ttf");
+  EXPECT_TRUE(bad.provides(U'林'));
+}
+
+// ---- whole runs in an offscreen window ----------------------------------------------------
+
+struct Shot {
+  int w = 0, h = 0;
+  std::vector<Uint32> px;  // ARGB
+  SDL_Color at(int x, int y) const {
+    Uint32 p = px[size_t(y) * size_t(w) + size_t(x)];
+    return SDL_Color{Uint8(p >> 16), Uint8(p >> 8), Uint8(p), 255};
+  }
+  // Distinct colours, 5 bits a channel.
+  size_t colours(SDL_Rect r) const {
+    std::set<Uint32> s;
+    for (int y = std::max(0, r.y); y < std::min(h, r.y + r.h); ++y)
+      for (int x = std::max(0, r.x); x < std::min(w, r.x + r.w); ++x) {
+        SDL_Color c = at(x, y);
+        s.insert((Uint32(c.r >> 3) << 10) | (Uint32(c.g >> 3) << 5) | Uint32(c.b >> 3));
+      }
+    return s.size();
+  }
+  // Nearly white pixels (glyphs on a coloured button).
+  int light(SDL_Rect r) const {
+    int n = 0;
+    for (int y = std::max(0, r.y); y < std::min(h, r.y + r.h); ++y)
+      for (int x = std::max(0, r.x); x < std::min(w, r.x + r.w); ++x) {
+        SDL_Color c = at(x, y);
+        if (c.r > 235 && c.g > 235 && c.b > 235) ++n;
+      }
+    return n;
+  }
+  // Pixels dark enough to be glyphs of the text colour.
+  int dark(SDL_Rect r) const {
+    int n = 0;
+    for (int y = std::max(0, r.y); y < std::min(h, r.y + r.h); ++y)
+      for (int x = std::max(0, r.x); x < std::min(w, r.x + r.w); ++x) {
+        SDL_Color c = at(x, y);
+        if (c.r + c.g + c.b < 3 * 120) ++n;
+      }
+    return n;
+  }
+};
+
+Shot loadShot(const fs::path& file) {
+  Shot s;
+  SDL_Surface* img = IMG_Load(file.string().c_str());
+  if (!img) return s;
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(img, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(img);
+  s.w = argb->w;
+  s.h = argb->h;
+  s.px.resize(size_t(s.w) * size_t(s.h));
+  for (int y = 0; y < s.h; ++y)
+    std::memcpy(&s.px[size_t(y) * size_t(s.w)], static_cast<char*>(argb->pixels) + y * argb->pitch,
+                size_t(s.w) * 4);
+  SDL_FreeSurface(argb);
+  return s;
+}
+
+class DesktopRun : public ::testing::Test {
+ protected:
+  void SetUp() override { useOffscreenDrivers(); }
+  void start(bool scripted = true, int w = 720, int h = 1280) {
+    DesktopConfig cfg;
+    cfg.screenW = w;
+    cfg.screenH = h;
+    cfg.scripted = scripted;
+    cfg.nativeDialogs = false;
+    cfg.assetDir = VELMORA_ASSET_DIR;
+    backend = std::make_unique<DesktopBackend>(cfg);
+    GameOptions go;
+    go.stage.startMs = 1'700'000'000'000;
+    go.trace = true;
+    go.traceSink = [this](const nlohmann::json& j) { trace.push_back(j); };
+    game = std::make_unique<Game>(go, backend->services());
+    backend->attach(&game->stage());
+    game->launch();
+    DesktopBackend* be = backend.get();
+    DriverHooks hooks;
+    hooks.afterFrame = [be] { be->afterFrame(); };
+    hooks.ad = [be](const std::string& op, const std::string& pos) { return be->scriptAd(op, pos); };
+    hooks.net = [be](bool up) { return be->scriptNet(up); };
+    hooks.download = [be](const std::string& op) { return be->scriptDownload(op); };
+    driver = std::make_unique<Driver>(*game, nullptr, nullptr, hooks);
+    driver->setOutput(dumps);
+  }
+  void TearDown() override {
+    driver.reset();
+    game.reset();
+    backend.reset();
+    if (!shotDir.empty()) fs::remove_all(shotDir);
+  }
+  bool run(const std::string& script) {
+    bool ok = driver->run(script, "desktop");
+    if (!ok) ADD_FAILURE() << driver->error();
+    return ok;
+  }
+  Shot shoot(const std::string& name) {
+    if (shotDir.empty()) shotDir = tempDir("shots");
+    fs::path f = shotDir / (name + ".png");
+    std::string err;
+    EXPECT_TRUE(backend->screenshot(f, &err)) << err;
+    return loadShot(f);
+  }
+  Clip* find(const std::string& dotted) {
+    Clip* c = game->stage().root();
+    std::stringstream ss(dotted);
+    std::string part;
+    while (c && std::getline(ss, part, '.')) {
+      Clip* next = c->child(part);
+      if (!next) {
+        // Search below for the first of that name.
+        std::function<Clip*(Clip*)> walk = [&](Clip* k) -> Clip* {
+          for (Clip* ch : k->children()) {
+            if (ch->name() == part) return ch;
+            if (Clip* f = walk(ch)) return f;
+          }
+          return nullptr;
+        };
+        next = walk(c);
+      }
+      c = next;
+    }
+    return c;
+  }
+  // A clip's rectangle in window pixels.
+  SDL_Rect pixelRect(Clip* c) {
+    float gx, gy;
+    c->globalPos(gx, gy);
+    float x0, y0, x1, y1;
+    backend->toPixel(gx, gy, x0, y0);
+    backend->toPixel(gx + c->width * c->globalScaleX(), gy + c->height * c->globalScaleY(), x1, y1);
+    return SDL_Rect{int(x0), int(y0), int(x1 - x0), int(y1 - y0)};
+  }
+  int countTrace(const std::string& event) {
+    int n = 0;
+    for (auto& j : trace)
+      if (j.value("event", "") == event) ++n;
+    return n;
+  }
+
+  std::unique_ptr<DesktopBackend> backend;
+  std::unique_ptr<Game> game;
+  std::unique_ptr<Driver> driver;
+  std::vector<nlohmann::json> trace;
+  std::ostringstream dumps;
+  fs::path shotDir;
+};
+
+const char* kToOpening = R"(
+until title 5000
+ad dismiss-splash
+frames 2
+tap startBtn
+until opening 2000
+)";
+
+TEST_F(DesktopRun, TitleAndOpeningAreDrawnWithTheirTexts) {
+  start();
+  ASSERT_TRUE(run("until title 5000\nframes 3"));
+  // The splash covers the title until it is dismissed.
+  Shot splash = shoot("splash");
+  ASSERT_EQ(splash.w, 720);
+  ASSERT_EQ(splash.h, 1280);
+  ASSERT_TRUE(run("ad dismiss-splash\nframes 2"));
+  Shot title = shoot("title");
+  EXPECT_GT(title.colours({0, 0, 720, 1280}), 40u) << "the title looks blank";
+  Clip* start = find("startBtn");
+  ASSERT_NE(start, nullptr);
+  EXPECT_GT(title.light(pixelRect(start)), 150) << "no caption on the Start button";
+
+  ASSERT_TRUE(run("frames 1\ntap startBtn\nuntil opening 2000\nframes 20"));
+  Shot typing = shoot("typing");
+  Clip* field = find("textBox.myField");
+  ASSERT_NE(field, nullptr);
+  SDL_Rect fr = pixelRect(field);
+  EXPECT_GT(typing.dark(fr), 200) << "the text box shows no glyphs while typing";
+  EXPECT_GT(typing.colours({0, 0, 720, 1280}), 40u);
+
+  // The name form: both names typed in Chinese show in their fields.
+  ASSERT_TRUE(run(R"(
+tap textBox
+tap textBox
+expect state opening 2
+clear fnameText
+clear mnameText
+type fnameText "林"
+type mnameText "小雨"
+frames 2
+)"));
+  Shot names = shoot("names");
+  Clip* f1 = find("fnameText");
+  Clip* f2 = find("mnameText");
+  ASSERT_NE(f1, nullptr);
+  ASSERT_NE(f2, nullptr);
+  int d1 = names.dark(pixelRect(f1)), d2 = names.dark(pixelRect(f2));
+  EXPECT_GT(d1, 60) << "林 not drawn";
+  EXPECT_GT(d2, 2 * 60) << "小雨 not drawn";
+
+  ASSERT_TRUE(run("tap sendBtn\nexpect save fname \"林\"\nexpect save mname \"小雨\"\nwait 3000\nframes 2"));
+  Shot line = shoot("nameline");
+  ASSERT_NE(find("textBox.myField"), nullptr);
+  EXPECT_NE(find("textBox.myField")->text().find("林小雨"), std::string::npos);
+  EXPECT_GT(line.dark(pixelRect(find("textBox.myField"))), 400) << "the name line shows no glyphs";
+}
+
+TEST_F(DesktopRun, TypingRendersEachCharacterOnceAndAWholeLineStopsDrawing) {
+  start();
+  ASSERT_TRUE(run(kToOpening));
+  Clip* field = find("textBox.myField");
+  ASSERT_NE(field, nullptr);
+  uint64_t before = backend->textLinesRendered();
+  // Let the line type itself to the end (50 ms a character).
+  ASSERT_TRUE(run("wait 6000"));
+  std::string line = field->text();
+  ASSERT_FALSE(line.empty());
+  size_t chars = decodeUtf8(line).size();
+  uint64_t rendered = backend->textLinesRendered() - before;
+  // Each growing prefix of the last line is rendered once; finished lines come from the cache.
+  EXPECT_LE(rendered, chars + 12) << "text re-rendered while typing";
+  EXPECT_GE(rendered, chars / 2);
+  int drawn = backend->framesDrawn();
+  ASSERT_TRUE(run("frames 60"));
+  EXPECT_LE(backend->framesDrawn() - drawn, 1) << "an unchanged screen was drawn again";
+  EXPECT_GE(backend->framesSkipped(), 59);
+}
+
+TEST_F(DesktopRun, TheParkIsDrawn) {
+  start();
+  ASSERT_TRUE(run(R"(
+save set ft true
+save set fname "林"
+save set mname "小雨"
+save set car 1
+save set car1lev 1
+save set kpkp 3
+save set cmc 3
+save set ct 1800
+until title 5000
+ad dismiss-splash
+frames 2
+tap startBtn
+until game 3000
+frames 90
+)"));
+  Shot park = shoot("park");
+  EXPECT_GT(park.colours({0, 0, 720, 1280}), 60u) << "the park looks blank";
+}
+
+TEST_F(DesktopRun, WindowInputReachesTheGame) {
+  start(/*scripted=*/false, 540, 960);
+  ASSERT_TRUE(run("until title 5000\nframes 2"));
+  // The splash takes the first tap.
+  auto click = [&](float sx, float sy) {
+    float px, py;
+    backend->toPixel(sx, sy, px, py);
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = SDL_PRESSED;
+    e.button.x = int(px);
+    e.button.y = int(py);
+    SDL_PushEvent(&e);
+    e.type = SDL_MOUSEBUTTONUP;
+    e.button.state = SDL_RELEASED;
+    SDL_PushEvent(&e);
+    backend->pumpWindowEvents();
+    backend->frame();
+  };
+  Clip* startBtn = find("startBtn");
+  ASSERT_NE(startBtn, nullptr);
+  float cx = startBtn->x + startBtn->width / 2, cy = startBtn->y + startBtn->height / 2;
+  click(cx, cy);
+  EXPECT_EQ(dynamic_cast<ScreenRoot*>(game->stage().root())->screen(), "title") << "the tap went through the splash";
+  for (int i = 0; i < 3; ++i) backend->frame();
+  click(cx, cy);
+  for (int i = 0; i < 5; ++i) backend->frame();
+  EXPECT_NE(dynamic_cast<ScreenRoot*>(game->stage().root())->screen(), "title");
+
+  // Escape is the back key: from init on it opens the exit confirmation.
+  int before = countTrace("exit-dialog");
+  SDL_Event k{};
+  k.type = SDL_KEYDOWN;
+  k.key.keysym.sym = SDLK_ESCAPE;
+  SDL_PushEvent(&k);
+  backend->pumpWindowEvents();
+  EXPECT_EQ(countTrace("exit-dialog"), before + 1);
+
+  // Minimising is the background notification, restoring the return.
+  SDL_Event w{};
+  w.type = SDL_WINDOWEVENT;
+  w.window.event = SDL_WINDOWEVENT_MINIMIZED;
+  SDL_PushEvent(&w);
+  backend->pumpWindowEvents();
+  EXPECT_TRUE(game->stage().backgrounded());
+  w.window.event = SDL_WINDOWEVENT_RESTORED;
+  SDL_PushEvent(&w);
+  backend->pumpWindowEvents();
+  EXPECT_FALSE(game->stage().backgrounded());
+}
+
+TEST_F(DesktopRun, NameFieldsTakeTextInputWithCompositionAndBackspace) {
+  start(/*scripted=*/false, 540, 960);
+  ASSERT_TRUE(run(std::string(kToOpening) + "tap textBox\ntap textBox\nexpect state opening 2\nclear fnameText\n"));
+  Clip* f = find("fnameText");
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(game->stage().focusedField(), f);
+  backend->frame();  // text input starts for the focused field
+  SDL_Event e{};
+  e.type = SDL_TEXTEDITING;
+  std::snprintf(e.edit.text, sizeof e.edit.text, "%s", "lin");
+  SDL_PushEvent(&e);
+  backend->pumpWindowEvents();
+  EXPECT_EQ(f->composition, "lin");
+  EXPECT_EQ(f->text(), "");
+  SDL_Event t{};
+  t.type = SDL_TEXTINPUT;
+  std::snprintf(t.text.text, sizeof t.text.text, "%s", "林");
+  SDL_PushEvent(&t);
+  std::snprintf(t.text.text, sizeof t.text.text, "%s", "小雨啊啊啊");
+  SDL_PushEvent(&t);
+  backend->pumpWindowEvents();
+  EXPECT_EQ(f->composition, "");
+  EXPECT_EQ(f->text(), "林小雨啊") << "the field's length limit was not kept";
+  SDL_Event b{};
+  b.type = SDL_KEYDOWN;
+  b.key.keysym.sym = SDLK_BACKSPACE;
+  SDL_PushEvent(&b);
+  backend->pumpWindowEvents();
+  EXPECT_EQ(f->text(), "林小雨");
+}
+
+TEST_F(DesktopRun, ScreenMetricsComeFromTheWindow) {
+  start(true, 600, 800);
+  EXPECT_EQ(backend->screenInfo().visibleW, 600);
+  EXPECT_EQ(backend->screenInfo().visibleH, 800);
+  EXPECT_EQ(backend->screenInfo().manufacturer, "Desktop");
+  ASSERT_TRUE(run(std::string(kToOpening) + "expect save sw 600\nexpect save sh 800\n"));
+  // A squat screen cuts the stage: the top stage row shows below the window's top edge.
+  float sx, sy;
+  backend->toStage(0, 0, sx, sy);
+  EXPECT_NEAR(sy, 53.333, 0.01);
+}
+
+// ---- network --------------------------------------------------------------------------------
+
+// A local HTTPS server on 127.0.0.1 (Python's http.server) with a certificate made for the
+// test by openssl. It stops by itself after a minute in case the test dies.
+class LocalHttps {
+ public:
+  explicit LocalHttps(const fs::path& dir) : dir_(dir) {
+    if (std::system("command -v openssl >/dev/null 2>&1 && command -v python3 >/dev/null 2>&1") != 0) return;
+    std::string gen = "cd '" + dir.string() +
+                      "' && openssl req -x509 -newkey rsa:2048 -nodes -keyout key.pem -out cert.pem "
+                      "-days 1 -subj /CN=localhost -addext subjectAltName=DNS:localhost "
+                      ">/dev/null 2>&1";
+    if (std::system(gen.c_str()) != 0) return;
+    writeFile(dir / "pic.jpg", std::string(150000, 'x'));
+    writeFile(dir / "serve.py", R"PY(
+import http.server, os, ssl, sys, threading
+os.chdir(sys.argv[1])
+class Quiet(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *a): pass
+srv = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Quiet)
+ctx = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+ctx.load_cert_chain("cert.pem", "key.pem")
+srv.socket = ctx.wrap_socket(srv.socket, server_side=True)
+threading.Timer(60, lambda: os._exit(0)).start()
+with open("port.tmp", "w") as f: f.write(str(srv.server_address[1]))
+os.rename("port.tmp", "port")
+srv.serve_forever()
+)PY");
+    std::string cmd = "python3 '" + (dir / "serve.py").string() + "' '" + dir.string() +
+                      "' >/dev/null 2>&1 & echo $! > '" + (dir / "pid").string() + "'";
+    if (std::system(cmd.c_str()) != 0) return;
+    for (int i = 0; i < 300 && !fs::exists(dir / "port"); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    port_ = std::atoi(readFile(dir / "port").c_str());
+    ok_ = port_ > 0;
+  }
+  ~LocalHttps() {
+    std::string pid = readFile(dir_ / "pid");
+    while (!pid.empty() && (pid.back() == '\n' || pid.back() == ' ')) pid.pop_back();
+    if (!pid.empty()) std::system(("kill " + pid + " >/dev/null 2>&1").c_str());
+  }
+  bool ok() const { return ok_; }
+  std::string url(const std::string& path) const {
+    return "https://localhost:" + std::to_string(port_) + "/" + path;
+  }
+  std::string ca() const { return (dir_ / "cert.pem").string(); }
+
+ private:
+  fs::path dir_;
+  int port_ = 0;
+  bool ok_ = false;
+};
+
+class DesktopNet : public ::testing::Test {
+ protected:
+  bool pumpUntil(const std::function<bool()>& done, int ms) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+      queue.runPending();
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
+  }
+  GameThreadQueue queue;
+};
+
+TEST_F(DesktopNet, OnlyHttpsIsFetchedAndAnswersArriveOnTheGameThread) {
+  NetWorker net(queue);
+  CurlDownloads dl(net);
+  std::string error;
+  bool completed = false;
+  Downloads::Callbacks cb;
+  cb.complete = [&](const std::vector<unsigned char>&) { completed = true; };
+  cb.error = [&](const std::string& e) { error = e; };
+  dl.start("http://example.com/pic.jpg", cb);
+  EXPECT_TRUE(error.empty()) << "reported outside the game thread's turn";
+  ASSERT_TRUE(pumpUntil([&] { return !error.empty(); }, 2000));
+  EXPECT_FALSE(completed);
+  error.clear();
+  dl.start("file:///etc/passwd", cb);
+  ASSERT_TRUE(pumpUntil([&] { return !error.empty(); }, 2000));
+  EXPECT_FALSE(completed);
+}
+
+TEST_F(DesktopNet, AClosedPortIsUnreachableAndACancelledProbeNeverReports) {
+  NetWorker net(queue);
+  CurlReachability reach(net);
+  int reports = 0;
+  bool available = true;
+  reach.probe("https://127.0.0.1:1/", [&](bool up) {
+    ++reports;
+    available = up;
+  });
+  int cancelledReports = 0;
+  int h = reach.probe("https://127.0.0.1:1/", [&](bool) { ++cancelledReports; });
+  reach.cancel(h);
+  ASSERT_TRUE(pumpUntil([&] { return reports == 1; }, 8000));
+  EXPECT_FALSE(available);
+  pumpUntil([] { return false; }, 200);
+  EXPECT_EQ(cancelledReports, 0);
+}
+
+TEST_F(DesktopNet, DownloadsWithProgressFromALocalServerAndCertificatesAreChecked) {
+  fs::path dir = tempDir("https");
+  LocalHttps server(dir);
+  if (!server.ok()) {
+    fs::remove_all(dir);
+    GTEST_SKIP() << "no openssl or python3 to run a local HTTPS server";
+  }
+  {
+    NetWorker net(queue);
+    CurlDownloads dl(net);
+    CurlReachability reach(net);
+    // Without trusting the test certificate the download fails.
+    std::string error;
+    Downloads::Callbacks untrusted;
+    untrusted.error = [&](const std::string& e) { error = e; };
+    untrusted.complete = [&](const std::vector<unsigned char>&) { error = "completed"; };
+    dl.start(server.url("pic.jpg"), untrusted);
+    ASSERT_TRUE(pumpUntil([&] { return !error.empty(); }, 8000));
+    EXPECT_NE(error, "completed") << "an untrusted certificate was accepted";
+
+    net.setCaFile(server.ca());
+    std::vector<unsigned char> body;
+    std::vector<std::pair<int64_t, int64_t>> progress;
+    bool done = false;
+    Downloads::Callbacks cb;
+    cb.progress = [&](int64_t d, int64_t t) { progress.push_back({d, t}); };
+    cb.complete = [&](const std::vector<unsigned char>& b) {
+      body = b;
+      done = true;
+    };
+    cb.error = [&](const std::string& e) {
+      ADD_FAILURE() << e;
+      done = true;
+    };
+    dl.start(server.url("pic.jpg"), cb);
+    ASSERT_TRUE(pumpUntil([&] { return done; }, 8000));
+    EXPECT_EQ(body.size(), 150000u);
+    ASSERT_FALSE(progress.empty());
+    for (size_t i = 1; i < progress.size(); ++i) EXPECT_GE(progress[i].first, progress[i - 1].first);
+
+    error.clear();
+    Downloads::Callbacks missing;
+    missing.error = [&](const std::string& e) { error = e; };
+    missing.complete = [&](const std::vector<unsigned char>&) { error = "completed"; };
+    dl.start(server.url("no-such.jpg"), missing);
+    ASSERT_TRUE(pumpUntil([&] { return !error.empty(); }, 8000));
+    EXPECT_NE(error, "completed") << "a missing picture counted as downloaded";
+
+    int up = -1;
+    reach.probe(server.url(""), [&](bool a) { up = a ? 1 : 0; });
+    ASSERT_TRUE(pumpUntil([&] { return up >= 0; }, 8000));
+    EXPECT_EQ(up, 1);
+  }
+  fs::remove_all(dir);
+}
+
+TEST_F(DesktopNet, ScriptedAnswersTakeOverTheNetwork) {
+  NetWorker net(queue);
+  CurlReachability reach(net);
+  CurlDownloads dl(net);
+  reach.setScripted(true, false, &queue);
+  dl.setScripted(true);
+  int answer = -1;
+  reach.probe("https://www.example.com/", [&](bool a) { answer = a; });
+  queue.runPending();
+  EXPECT_EQ(answer, 0);
+  bool got = false;
+  Downloads::Callbacks cb;
+  cb.complete = [&](const std::vector<unsigned char>& b) { got = !b.empty(); };
+  dl.start("https://img.example/pirk/g-n1.jpg", cb);
+  EXPECT_EQ(dl.held(), 1u);
+  EXPECT_TRUE(dl.answerOldest(true));
+  EXPECT_TRUE(got);
+  EXPECT_FALSE(dl.answerOldest(true));
+}
+
+}  // namespace
+
+#endif  // VELMORA_HAVE_SDL
