@@ -161,7 +161,8 @@ TEST(DesktopTextLayout, DecodesUtf8AndReplacesBrokenBytes) {
 
 TEST(DesktopView, BandsMatchTheStoredScreenMetrics) {
   // The layout rule places things by the stored metrics; the window must show the stage so
-  // that the visible top and bottom edges are exactly -hhhh and hhhhh.
+  // that the rule's top and bottom edges are the visible ones: -hhhh and hhhhh on a tall
+  // screen, the stage's own edges (with bands at the sides) on a squat one.
   struct Size {
     int w, h;
   };
@@ -172,10 +173,13 @@ TEST(DesktopView, BandsMatchTheStoredScreenMetrics) {
     info.visibleW = float(s.w);
     info.visibleH = float(s.h);
     Metrics m = computeMetrics(info);
-    EXPECT_NEAR(v.toStageY(0), -m.hhhh, 1e-3) << s.w << "x" << s.h;
-    EXPECT_NEAR(v.toStageY(float(s.h)), m.hhhhh, 1e-3) << s.w << "x" << s.h;
-    EXPECT_NEAR(v.toStageX(0), 0, 1e-4);
-    EXPECT_NEAR(v.toStageX(float(s.w)), 640, 1e-3);
+    Layout l{m.pad, m.ssh, m.hhhh, m.hhhhh};
+    bool squat = m.pad < 1.5;
+    EXPECT_NEAR(v.toStageY(0), l.top(), 1e-3) << s.w << "x" << s.h;
+    EXPECT_NEAR(v.toStageY(float(s.h)), l.bottom(), 1e-3) << s.w << "x" << s.h;
+    float side = squat ? (float(s.w) / v.scale() - 640) / 2 : 0;
+    EXPECT_NEAR(v.toStageX(0), -side, 1e-3) << s.w << "x" << s.h;
+    EXPECT_NEAR(v.toStageX(float(s.w)), 640 + side, 1e-3) << s.w << "x" << s.h;
     EXPECT_NEAR(v.toPixelX(v.toStageX(123.5f)), 123.5f, 1e-3);
     EXPECT_NEAR(v.toPixelY(v.toStageY(77.25f)), 77.25f, 1e-3);
   }
@@ -305,12 +309,12 @@ TEST_F(AdSimulatorTest, ScriptedRunsWaitForTheScript) {
   EXPECT_EQ(heard.size(), 1u);
 }
 
-TEST_F(AdSimulatorTest, BannerSitsAtTheBottomInTheGivenColour) {
+TEST_F(AdSimulatorTest, BannerSitsAtTheTopInTheGivenColour) {
   AdSimulator ads(events, queue, true);
   ads.addBanner(1, 0, 150, 30, true, "GroupIndex");
   ads.setBannerStyle("#80000000", 6, 5);
   SDL_FRect b = ads.bannerRect(view);
-  EXPECT_NEAR(b.y + b.h, 1280, 0.01);
+  EXPECT_NEAR(b.y, 0, 0.01);
   EXPECT_NEAR(b.x + b.w / 2, 360, 0.01);
   EXPECT_NEAR(b.w, 300, 0.01);  // 150 dp on a 360 dp wide screen of 720 px
   struct C {
@@ -1084,10 +1088,11 @@ TEST_F(DesktopRun, ScreenMetricsComeFromTheWindow) {
   EXPECT_EQ(backend->screenInfo().visibleH, 800);
   EXPECT_EQ(backend->screenInfo().manufacturer, "Desktop");
   ASSERT_TRUE(run(std::string(kToOpening) + "expect save sw 600\nexpect save sh 800\n"));
-  // A squat screen cuts the stage: the top stage row shows below the window's top edge.
+  // A squat screen shows the stage whole, fitted to the height, with bands at the sides.
   float sx, sy;
   backend->toStage(0, 0, sx, sy);
-  EXPECT_NEAR(sy, 53.333, 0.01);
+  EXPECT_NEAR(sy, 0, 0.01);
+  EXPECT_NEAR(sx, -40, 0.01);
 }
 
 // ---- network --------------------------------------------------------------------------------

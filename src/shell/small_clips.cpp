@@ -17,6 +17,11 @@ PressSkin::PressSkin(std::string name, std::string look) : Clip(std::move(name),
 void PressSkin::enterState(int n) {
   stop();
   listening_ = n == 2;
+  // The pressed look covers its button; idle, the skin shows nothing of its own.
+  if (n == 2 && parent())
+    setSize(parent()->width, parent()->height);
+  else
+    setSize(0, 0);
 }
 
 void PressSkin::MouseRollOutFunc() {
@@ -29,7 +34,7 @@ PressButton::PressButton(std::string name, std::string look, std::string caption
     : Clip(std::move(name), look) {
   setSize(120, 120);
   setText(std::move(caption));
-  skin_ = addKeep<PressSkin>("skin", look + ".skin");
+  skin_ = addKeep<PressSkin>("skin", "press.skin");
 }
 
 void PressButton::arm(std::function<void()> onUp, std::function<void()> onDown) {

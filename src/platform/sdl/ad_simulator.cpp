@@ -140,8 +140,8 @@ SDL_FRect AdSimulator::bannerRect(const View& v) const {
   float w = std::min(v.vw, float(bannerW_) * u), h = float(bannerH_) * u;
   float x = v.vx + (v.vw - w) / 2;
   float m = float(bannerMargin_) * u;
-  // Place 1 (and anything but 0) is the bottom edge, 0 the top.
-  float y = bannerPlace_ == 0 ? v.vy + m : v.vy + v.vh - h - m;
+  // Place 1 is the top edge (clear of the text box at the bottom), 2 the bottom.
+  float y = bannerPlace_ == 2 ? v.vy + v.vh - h - m : v.vy + m;
   return SDL_FRect{x, y, w, h};
 }
 

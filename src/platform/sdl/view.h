@@ -1,7 +1,7 @@
-// The mapping between the 640x960 stage and the window's pixels. The stage is scaled to the
-// visible width and centred vertically: a tall screen shows bands above and below it, a
-// squat one cuts its top and bottom. That is what the stored screen metrics describe
-// (stage units per pixel = stage width / visible width).
+// The mapping between the 640x960 stage and the window's pixels. The stage is shown whole,
+// scaled uniformly and centred: a tall screen shows bands above and below it (the `hhhh`
+// of the stored metrics), a squat one bands left and right, where the layout rule keeps
+// to the stage's own edges.
 #pragma once
 
 namespace vm::sdl {
@@ -12,8 +12,9 @@ struct View {
   float vx = 0, vy = 0, vw = 720, vh = 1280;
   float stageW = 640, stageH = 960;
 
-  float scale() const { return vw / stageW; }  // pixels per stage unit
-  float originX() const { return vx; }
+  // Pixels per stage unit.
+  float scale() const { return vw / stageW < vh / stageH ? vw / stageW : vh / stageH; }
+  float originX() const { return vx + (vw - stageW * scale()) / 2; }
   float originY() const { return vy + (vh - stageH * scale()) / 2; }
   float toPixelX(float sx) const { return originX() + sx * scale(); }
   float toPixelY(float sy) const { return originY() + sy * scale(); }
