@@ -316,7 +316,7 @@ TEST_F(AdSimulatorTest, BannerSitsAtTheTopInTheGivenColour) {
   SDL_FRect b = ads.bannerRect(view);
   EXPECT_NEAR(b.y, 0, 0.01);
   EXPECT_NEAR(b.x + b.w / 2, 360, 0.01);
-  EXPECT_NEAR(b.w, 300, 0.01);  // 150 dp on a 360 dp wide screen of 720 px
+  EXPECT_NEAR(b.w, 150 * view.scale(), 0.01);  // 150 stage units
   struct C {
     const char* text;
     bool ok;

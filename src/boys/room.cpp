@@ -37,7 +37,17 @@ void BoyRoom::enterState(int n) {
   Layout l = Layout::read(stage()->save());
   setPos(0, float(l.top()));
   setSize(stage()->stageWidth(), float(l.bottom() - l.top()));
-  if (n == 1) return;  // playing on into state 2
+  if (n == 1) {
+    // The boy stands in his room from the arrival through the talk.
+    if (!child("figure")) {
+      auto* fig = addKeep<Clip>("figure", "k" + std::to_string(boy_->number) + "Mc");
+      fig->setSize(234, 390);
+      fig->setPos(203, float(-l.top()) + 300);
+      fig->mouseEnabled = false;
+      fig->setDepth(0);
+    }
+    return;  // playing on into state 2
+  }
   stop();
   if (n == 2) {
     arrive();

@@ -136,7 +136,8 @@ bool inside(const SDL_FRect& r, float x, float y) {
 
 SDL_FRect AdSimulator::bannerRect(const View& v) const {
   if (!banner_) return SDL_FRect{0, 0, 0, 0};
-  float u = unit(v);
+  // The banner's size is in stage units: a small strip that leaves the game's bars readable.
+  float u = v.scale();
   float w = std::min(v.vw, float(bannerW_) * u), h = float(bannerH_) * u;
   float x = v.vx + (v.vw - w) / 2;
   float m = float(bannerMargin_) * u;
