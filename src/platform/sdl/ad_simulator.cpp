@@ -207,7 +207,7 @@ void AdSimulator::draw(SDL_Renderer* r, TextRenderer& text, LookLibrary& looks, 
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(r, bannerBg_.r, bannerBg_.g, bannerBg_.b, bannerBg_.a);
     SDL_RenderFillRectF(r, &b);
-    label("广告 · 示例横幅", b, std::max(12.0f, float(titleSize_) * u * 2.5f), SDL_Color{255, 255, 255, 255});
+    label("广告 · 示例横幅", b, std::max(10.0f, b.h * 0.5f), SDL_Color{255, 255, 255, 255});
   }
   SDL_FRect all{v.vx, v.vy, v.vw, v.vh};
   if (splash_) {
