@@ -104,6 +104,12 @@ void StoryScene::setUp() {
   parentObject_ = rootOf(this);
   mname_ = so.getText("mname").value_or(std::string());
   boxY_ = Layout::read(so).textBoxY();
+  // The boy stands above the box while he speaks (drawn content; the data decides when).
+  figure_ = addKeep<Clip>("figure", "k" + std::to_string(data_.boy) + "Mc");
+  figure_->setSize(234, 390);
+  figure_->setPos(203, float(boxY_) - 400);
+  figure_->mouseEnabled = false;
+  figure_->visible = false;
 }
 
 void StoryScene::stopAndStart(int n, const SceneStep& s) {
@@ -141,6 +147,9 @@ void StoryScene::lineStep(int n, const SceneStep& s) {
   if (boxHidden_) showBox(true);
   stopAndStart(n, s);
   myData = compose(s.line);
+  if (figure_)
+    figure_->visible = s.line.speaker == LineSpeaker::Boy ||
+                       (s.line.speaker == LineSpeaker::Other && s.line.label == "少年");
   if (!box_) {
     // The box's first state copies myData, so it is made only once the first line is set.
     box_ = addKeep<TextBox>("textBox");

@@ -69,6 +69,7 @@ class StoryScene : public TextOwner {
   void showBox(bool show);
 
   SceneData data_;
+  Clip* figure_ = nullptr;
   TextBox* box_ = nullptr;
   ScreenRoot* parentObject_ = nullptr;
   std::string mname_;
