@@ -280,9 +280,11 @@ TEST_F(AdSimulatorTest, AVideoWatchedToTheEndRewardsOnceAndAnEarlyCloseDoesNot) 
   EXPECT_EQ(heard, std::vector<std::string>{"ad_reward_onClosebaitian"});
 }
 
-TEST_F(AdSimulatorTest, OffMakesEveryCallANoOp) {
+TEST_F(AdSimulatorTest, OffShowsNoAdAndFailsEveryVideo) {
   AdSimulator ads(events, queue, false);
   listen("ad_splash_dismiss", "GroupIndex");
+  listen("ad_reward_onFail", "jili");
+  listen("ad_reward_onReward", "jili");
   ads.start("ANDROID", "768923417", false, false);
   ads.requestSplash(3000, "GroupIndex");
   ads.addBanner(1, 0, 150, 30, true, "GroupIndex");
@@ -294,7 +296,8 @@ TEST_F(AdSimulatorTest, OffMakesEveryCallANoOp) {
   EXPECT_FALSE(ads.bannerShown());
   EXPECT_EQ(ads.videoShown(), "");
   EXPECT_FALSE(ads.capturesInput());
-  EXPECT_TRUE(heard.empty());
+  // The game hears the video fail, never a reward, so a waiting window gives its buttons back.
+  EXPECT_EQ(heard, std::vector<std::string>{"ad_reward_onFailjili"});
 }
 
 TEST_F(AdSimulatorTest, ScriptedRunsWaitForTheScript) {

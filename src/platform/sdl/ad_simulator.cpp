@@ -70,7 +70,12 @@ void AdSimulator::prepareVideo(const std::string& position, bool autoShow) {
 }
 
 void AdSimulator::loadVideo(const std::string& position, bool autoShow) {
-  if (!enabled_) return;
+  if (!enabled_) {
+    // No ads: a video asked for cannot be shown, which the game hears as a failure (so a
+    // screen waiting on it gets its buttons back).
+    if (autoShow) emit("ad_reward_onFail", position);
+    return;
+  }
   if (std::find(prepared_.begin(), prepared_.end(), position) == prepared_.end())
     prepared_.push_back(position);
   if (!autoShow || !video_.empty()) return;  // one video at a time
