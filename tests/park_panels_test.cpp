@@ -220,6 +220,16 @@ class Windows : public ParkFixture {
     ASSERT_TRUE(h.tap("movead"));
     h.frames(1);
   }
+  // With no talk left: opens the day window, starts its video and closes the window.
+  void startDayVideoAndClose() {
+    snapshot(0);
+    set("kpkp", 0);
+    open();
+    ASSERT_TRUE(h.tap("dayBtn"));
+    h.frames(1);
+    ASSERT_TRUE(h.tap("dayw.movep"));
+    ASSERT_TRUE(h.tap("dayw.cmwind_btn"));
+  }
 };
 
 TEST_F(Windows, TheRushWindowCountsDownItsCoolDown) {
@@ -320,13 +330,7 @@ TEST_F(Windows, TheDayWindowOffersTheVideoOnlyAtNight) {
 }
 
 TEST_F(Windows, ADayRewardAfterTheWindowClosedStillCounts) {
-  snapshot(0);
-  set("kpkp", 0);
-  open();
-  ASSERT_TRUE(h.tap("dayBtn"));
-  h.frames(1);
-  ASSERT_TRUE(h.tap("dayw.movep"));
-  ASSERT_TRUE(h.tap("dayw.cmwind_btn"));
+  ASSERT_NO_FATAL_FAILURE(startDayVideoAndClose());
   park().btoff();
   ASSERT_TRUE(h.hs.adEvents.emit("ad_reward_onRewardbaitian"));
   EXPECT_TRUE(h.root().m1flag);
@@ -336,13 +340,7 @@ TEST_F(Windows, ADayRewardAfterTheWindowClosedStillCounts) {
 }
 
 TEST_F(Windows, RewardsAfterTheParkWasLeftSetTheFlagsOnly) {
-  snapshot(0);
-  set("kpkp", 0);
-  open();
-  ASSERT_TRUE(h.tap("dayBtn"));
-  h.frames(1);
-  ASSERT_TRUE(h.tap("dayw.movep"));
-  ASSERT_TRUE(h.tap("dayw.cmwind_btn"));
+  ASSERT_NO_FATAL_FAILURE(startDayVideoAndClose());
   ASSERT_TRUE(h.tap("albumBtn"));
   ASSERT_EQ(h.screen(), "album");
   // The reward arrives on the album: the flag counts, the old park is not touched.

@@ -75,6 +75,7 @@
 #include "platform/clip.h"
 #include "platform/save_store.h"
 #include "platform/stage.h"
+#include "shell/line_text.h"
 #include "shell/screen_root.h"
 
 namespace vm {
@@ -278,13 +279,7 @@ bool Driver::runFile(const std::filesystem::path& file) {
 
 bool Driver::run(std::string_view text, const std::string& name) {
   error_.clear();
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // a UTF-8 byte order mark
-  size_t lineNo = 0;
-  while (!text.empty()) {
-    size_t nl = text.find('\n');
-    std::string_view line = text.substr(0, nl);
-    text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
-    ++lineNo;
+  return forEachLine(withoutByteOrderMark(text), [&](int lineNo, std::string_view line) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     try {
       runLine(line);
@@ -295,8 +290,8 @@ bool Driver::run(std::string_view text, const std::string& name) {
       error_ = name + ":" + std::to_string(lineNo) + ": the game failed: " + e.what();
       return false;
     }
-  }
-  return true;
+    return true;
+  });
 }
 
 void Driver::runLine(std::string_view line) {
@@ -510,18 +505,22 @@ void Driver::cmdClock(Args& a) {
 
 // ---- input
 
-void Driver::cmdTap(Args& a) {
-  float x, y;
+void Driver::pointAt(Args& a, const char* verb, float& x, float& y) {
   if (a.nextIsNumber()) {
     x = float(a.number("x"));
     y = float(a.number("y"));
   } else {
     std::string path = a.word("a clip path or X Y");
     Clip* c = shown(path);
-    if (c->width <= 0 || c->height <= 0) fail("'" + path + "' has no size to tap");
+    if (c->width <= 0 || c->height <= 0) fail("'" + path + "' has no size to " + verb);
     centre(c, x, y);
   }
   a.end();
+}
+
+void Driver::cmdTap(Args& a) {
+  float x, y;
+  pointAt(a, "tap", x, y);
   held_ = false;
   px_ = x;
   py_ = y;
@@ -531,16 +530,7 @@ void Driver::cmdTap(Args& a) {
 
 void Driver::cmdPress(Args& a) {
   float x, y;
-  if (a.nextIsNumber()) {
-    x = float(a.number("x"));
-    y = float(a.number("y"));
-  } else {
-    std::string path = a.word("a clip path or X Y");
-    Clip* c = shown(path);
-    if (c->width <= 0 || c->height <= 0) fail("'" + path + "' has no size to press");
-    centre(c, x, y);
-  }
-  a.end();
+  pointAt(a, "press", x, y);
   held_ = true;
   px_ = x;
   py_ = y;

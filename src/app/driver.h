@@ -85,6 +85,9 @@ class Driver {
   Clip* present(const std::string& path) const;  // fails when absent
   Clip* shown(const std::string& path) const;    // fails when absent or hidden
   void centre(Clip* c, float& x, float& y) const;
+  // Reads the rest of a pointer command, X Y or the path of a shown clip with a size (its
+  // centre); `verb` names the command in the error.
+  void pointAt(Args& a, const char* verb, float& x, float& y);
 
   // Commands.
   void cmdFrames(Args& a);

@@ -22,13 +22,6 @@ void placeEntry(Clip* c, int index, float top) {
   c->setSize(240, 100);
 }
 
-// Leaves for the park at the next display frame (not from inside a screen's set-up).
-void parkNextFrame(Clip& c) {
-  c.onFrame([&c] {
-    if (ScreenRoot* r = rootOf(&c)) r->show("game");
-  });
-}
-
 }  // namespace
 
 // ---- emblem
@@ -128,7 +121,7 @@ void ProfileSwitcher::enterState(int n) {
     if (p >= 1 && p <= 6)
       gotoAndStop(p + 1);
     else
-      parkNextFrame(*this);
+      showNextFrame(*this, "game");
     return;
   }
   add<AlbumMenu>(boyProfile(n - 1), true);

@@ -1,40 +1,29 @@
 #include "boys/cast.h"
 
 #include "platform/embedded.h"
+#include "shell/line_text.h"
 
 namespace vm {
 
-static std::string trim(std::string_view s) {
-  size_t a = 0, b = s.size();
-  while (a < b && (s[a] == ' ' || s[a] == '\t' || s[a] == '\r')) ++a;
-  while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t' || s[b - 1] == '\r')) --b;
-  return std::string(s.substr(a, b - a));
-}
-
 Cast Cast::parse(std::string_view text, std::string* error) {
   Cast c;
-  int lineNo = 0;
-  size_t pos = 0;
-  while (pos <= text.size()) {
-    size_t nl = text.find('\n', pos);
-    std::string_view line = text.substr(pos, nl == std::string_view::npos ? text.npos : nl - pos);
-    pos = nl == std::string_view::npos ? text.size() + 1 : nl + 1;
-    ++lineNo;
+  forEachLine(text, [&](int lineNo, std::string_view line) {
     std::string t = trim(line);
-    if (t.empty() || t[0] == '#') continue;
+    if (t.empty() || t[0] == '#') return true;
     size_t eq = t.find('=');
     std::string key = eq == std::string::npos ? std::string() : trim(std::string_view(t).substr(0, eq));
     std::string val = eq == std::string::npos ? std::string() : trim(std::string_view(t).substr(eq + 1));
     if (key.empty() || val.empty()) {
       if (error) *error = "line " + std::to_string(lineNo) + ": expected KEY = NAME";
-      return c;
+      return false;
     }
     if (c.names_.count(key)) {
       if (error) *error = "line " + std::to_string(lineNo) + ": " + key + " given twice";
-      return c;
+      return false;
     }
     c.names_[key] = val;
-  }
+    return true;
+  });
   return c;
 }
 

@@ -58,9 +58,7 @@ void BoyRoom::enterState(int n) {
   std::unique_ptr<Clip> c = makeTalk(boy_->number, talk);
   if (!c) {
     // No such talk: go on to the park rather than leave the player in an empty room.
-    onFrame([this] {
-      if (ScreenRoot* r = rootOf(this)) r->show("game");
-    });
+    showNextFrame(*this, "game");
     return;
   }
   c->setName("talk");

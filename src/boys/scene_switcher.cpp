@@ -37,24 +37,17 @@ void SceneSwitcher::enterState(int n) {
     if (p >= 1 && p <= entries_)
       gotoAndStop(p + 1);
     else
-      leaveForPark();
+      showNextFrame(*this, "game");
     return;
   }
   // A state beyond the entries holds no scene.
   std::unique_ptr<Clip> scene = n - 1 <= entries_ ? makeScene(boy_->number, gift_, n - 1) : nullptr;
   if (!scene) {
-    leaveForPark();
+    showNextFrame(*this, "game");
     return;
   }
   scene->setName("scene");
   adopt(std::move(scene), true);
-}
-
-void SceneSwitcher::leaveForPark() {
-  // Not from inside the screen's own set-up: the next frame shows the park.
-  onFrame([this] {
-    if (ScreenRoot* root = rootOf(this)) root->show("game");
-  });
 }
 
 }  // namespace vm

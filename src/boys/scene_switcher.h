@@ -21,7 +21,6 @@ class SceneSwitcher : public Clip {
   void enterState(int n) override;
 
  private:
-  void leaveForPark();
   const BoyProfile* boy_;
   bool gift_;
   int entries_;

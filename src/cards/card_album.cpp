@@ -1,6 +1,7 @@
 #include "cards/card_album.h"
 
 #include "boys/ad_strip.h"
+#include "cards/card_clips.h"
 #include "cards/card_titles.h"
 #include "cards/card_viewer.h"
 #include "platform/save_store.h"
@@ -12,26 +13,10 @@ namespace vm {
 
 namespace {
 
-Clip* addText(Clip& owner, const char* name, const std::string& text, float x, float y, float w,
-              float h, float size) {
-  auto* t = owner.add<Clip>(name, "text");
-  t->setPos(x, y);
-  t->setSize(w, h);
-  t->fontSize = size;
-  t->align = "center";
-  t->mouseEnabled = false;
-  t->setText(text);
-  return t;
-}
-
+// The album's buttons: look "galbum.<name>", 30 px captions.
 PressButton* addButton(Clip& owner, const std::string& name, const std::string& caption, float x,
                        float y, float w, float h) {
-  auto* b = owner.add<PressButton>(name, "galbum." + name, caption);
-  b->setPos(x, y);
-  b->setSize(w, h);
-  b->align = "center";
-  b->fontSize = 30;
-  return b;
+  return addCardButton(owner, name, "galbum." + name, caption, x, y, w, h, 30);
 }
 
 }  // namespace
@@ -174,14 +159,14 @@ void CardAlbumScreen::enterState(int n) {
     return;
   }
   Rarity r = kRarities[n - 3];
-  addText(*this, "titleText", std::string(rarityInfo(r).label) + "卡", 170, 50, 300, 56, 36);
+  addCardText(*this, "titleText", std::string(rarityInfo(r).label) + "卡", 170, 50, 300, 56, 36);
   rarityClip_ = add<RarityClip>(r, *this);
 }
 
 void CardAlbumScreen::top() {
   adOff();
   band_ = std::make_unique<AdStrip>(*this, false);
-  addText(*this, "titleText", "卡册", 170, 60, 300, 56, 40);
+  addCardText(*this, "titleText", "卡册", 170, 60, 300, 56, 40);
   for (Rarity r : kRarities) {
     int i = int(r);
     PressButton* b = addButton(*this, "st" + std::to_string(i + 1) + "Btn", rarityInfo(r).label,

@@ -3,10 +3,11 @@
 #include <iostream>
 
 #include "boys/ad_strip.h"
-#include "shell/coin_bar.h"
+#include "cards/card_clips.h"
 #include "cards/card_titles.h"
 #include "platform/save_store.h"
 #include "platform/stage.h"
+#include "shell/coin_bar.h"
 #include "shell/screen_root.h"
 #include "shell/small_clips.h"
 #include "shell/sound.h"
@@ -15,26 +16,10 @@ namespace vm {
 
 namespace {
 
-Clip* addText(Clip& owner, const char* name, const std::string& text, float x, float y, float w,
-              float h, float size) {
-  auto* t = owner.add<Clip>(name, "text");
-  t->setPos(x, y);
-  t->setSize(w, h);
-  t->fontSize = size;
-  t->align = "center";
-  t->mouseEnabled = false;
-  t->setText(text);
-  return t;
-}
-
+// The draw screen's buttons: look "gatya.<name>", 28 px captions.
 PressButton* addButton(Clip& owner, const char* name, const char* caption, float x, float y,
                        float w, float h) {
-  auto* b = owner.add<PressButton>(name, std::string("gatya.") + name, caption);
-  b->setPos(x, y);
-  b->setSize(w, h);
-  b->align = "center";
-  b->fontSize = 28;
-  return b;
+  return addCardButton(owner, name, std::string("gatya.") + name, caption, x, y, w, h, 28);
 }
 
 // A record that had to be repaired is reported once per draw; the draw goes on.
@@ -152,11 +137,11 @@ void CardDrawScreen::frontStep() {
   band_ = std::make_unique<AdStrip>(*this, false);
 
   coin = so.getInt("coin");
-  addText(*this, "titleText", "抽卡", 170, 40, 300, 56, 40);
+  addCardText(*this, "titleText", "抽卡", 170, 40, 300, 56, 40);
   bar1_ = add<CoinBar>();
   bar1_->setPos(200, 130);
   bar1_->setBalance(coin);
-  addText(*this, "rateText", "普通 70%  稀有 24%  超稀有 5.4%  传说 0.6%\n十连抽的第十张必得稀有以上", 40,
+  addCardText(*this, "rateText", "普通 70%  稀有 24%  超稀有 5.4%  传说 0.6%\n十连抽的第十张必得稀有以上", 40,
           230, 560, 80, 20);
   fruitMcList.clear();
 
@@ -220,7 +205,7 @@ void CardDrawScreen::singleDraw() {
   std::vector<std::string> problems;
   record_ = recordForDraw(stage()->save(), &problems);
   reportRecordProblems(problems);
-  addText(*this, "titleText", "抽卡结果", 170, 120, 300, 56, 36);
+  addCardText(*this, "titleText", "抽卡结果", 170, 120, 300, 56, 36);
   c3btn_ = addButton(*this, "c3btn", "确定", 220, 660, 200, 90);
   single_ = reveal(c, 320, 450, 2);
   c3btn_->arm([this] {
@@ -234,7 +219,7 @@ void CardDrawScreen::singleDraw() {
 void CardDrawScreen::tenDraw() {
   count = 0;
   i = 0;
-  addText(*this, "titleText", "十连抽结果", 170, 220, 300, 56, 36);
+  addCardText(*this, "titleText", "十连抽结果", 170, 220, 300, 56, 36);
   c4btn_ = addButton(*this, "c4btn", "确定", 220, 640, 200, 90);
   c4btn_->visible = false;
   std::vector<std::string> problems;

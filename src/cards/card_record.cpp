@@ -85,40 +85,33 @@ void addCard(nlohmann::json& record, Rarity r, int k) {
 
 int RandGetInt(const RandInt& rand, int range) { return rand(2, range + 1); }
 
+namespace {
+
+// A roll of rarity r: its card key drawn, in the result field of that rarity.
+CardRoll rollOf(const RandInt& rand, Rarity r) {
+  CardRoll c;
+  c.rarity = r;
+  int key = RandGetInt(rand, rarityInfo(r).drawable);
+  int* field[] = {&c.n, &c.r, &c.sr, &c.ssr};
+  *field[int(r)] = key;
+  c.card = key - 1;
+  return c;
+}
+
+}  // namespace
+
 CardRoll answer(const RandInt& rand, int t) {
-  if (rand(0, 99) < t) {
-    CardRoll c;
-    c.rarity = Rarity::N;
-    c.n = RandGetInt(rand, rarityInfo(Rarity::N).drawable);
-    c.card = c.n - 1;
-    return c;
-  }
+  if (rand(0, 99) < t) return rollOf(rand, Rarity::N);
   return answer2(rand, 80);
 }
 
 CardRoll answer2(const RandInt& rand, int t) {
-  if (rand(0, 99) < t) {
-    CardRoll c;
-    c.rarity = Rarity::R;
-    c.r = RandGetInt(rand, rarityInfo(Rarity::R).drawable);
-    c.card = c.r - 1;
-    return c;
-  }
+  if (rand(0, 99) < t) return rollOf(rand, Rarity::R);
   return answer3(rand, 90);
 }
 
 CardRoll answer3(const RandInt& rand, int t) {
-  CardRoll c;
-  if (rand(0, 99) < t) {
-    c.rarity = Rarity::SR;
-    c.sr = RandGetInt(rand, rarityInfo(Rarity::SR).drawable);
-    c.card = c.sr - 1;
-  } else {
-    c.rarity = Rarity::SSR;
-    c.ssr = RandGetInt(rand, rarityInfo(Rarity::SSR).drawable);
-    c.card = c.ssr - 1;
-  }
-  return c;
+  return rollOf(rand, rand(0, 99) < t ? Rarity::SR : Rarity::SSR);
 }
 
 std::string cardPictureUrl(const std::string& host, Rarity r, int k) {

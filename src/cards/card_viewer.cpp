@@ -3,28 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "cards/card_clips.h"
 #include "cards/card_titles.h"
 #include "platform/stage.h"
 #include "shell/small_clips.h"
 #include "velmora_config.h"
 
 namespace vm {
-
-namespace {
-
-Clip* addText(Clip& owner, const char* name, const std::string& text, float x, float y, float w,
-              float h, float size) {
-  auto* t = owner.add<Clip>(name, "text");
-  t->setPos(x, y);
-  t->setSize(w, h);
-  t->fontSize = size;
-  t->align = "center";
-  t->mouseEnabled = false;
-  t->setText(text);
-  return t;
-}
-
-}  // namespace
 
 CardPicture::CardPicture() : Clip("image", "viewer.picture") {
   setSize(600, 800);
@@ -84,7 +69,7 @@ void CardViewer::enterState(int n) {
     case 4:
       stop();
       addCover();
-      addText(*this, "errText", "卡片图片下载失败\n请检查网络后再试", 40, 250, 440, 100, 28);
+      addCardText(*this, "errText", "卡片图片下载失败\n请检查网络后再试", 40, 250, 440, 100, 28);
       okBtn_ = add<ClickButton>("okBtn", "viewer.okBtn", "确定");
       okBtn_->setPos(160, 400);
       okBtn_->align = "center";
@@ -131,8 +116,8 @@ void CardViewer::startLoading() {
   percent = 0;
   count = 0;
   addCover();
-  addText(*this, "cardText", cardTitle(rarity_, card_), 40, 230, 440, 40, 26);
-  addText(*this, "loadText", "加载中…", 40, 280, 440, 40, 26);
+  addCardText(*this, "cardText", cardTitle(rarity_, card_), 40, 230, 440, 40, 26);
+  addCardText(*this, "loadText", "加载中…", 40, 280, 440, 40, 26);
   auto* frame = add<Clip>("gageFrame", "viewer.gageFrame");
   frame->setPos(40, 330);
   frame->setSize(440, 30);

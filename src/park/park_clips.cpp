@@ -5,11 +5,24 @@
 #include "platform/save_store.h"
 #include "platform/stage.h"
 #include "shell/screen_root.h"
+#include "velmora_config.h"
 
 namespace vm {
 
 void blockTouches(Clip& window, ListenerId& id) {
   if (!id) id = window.on(PointerKind::Press, [](const PointerEvent&) {});
+}
+
+void startProbe(Clip& owner, int& probe, std::function<void(bool)> report) {
+  cancelProbe(owner, probe);
+  if (Reachability* reach = owner.stage()->services().reachability)
+    probe = reach->probe(config::probeUrl, owner.guardArgs<bool>(std::move(report)));
+}
+
+void cancelProbe(Clip& owner, int& probe) {
+  if (probe && owner.stage())
+    if (Reachability* reach = owner.stage()->services().reachability) reach->cancel(probe);
+  probe = 0;
 }
 
 RushOverlay::RushOverlay() : Clip("eff", "rush") {

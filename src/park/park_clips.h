@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/clip.h"
@@ -14,6 +15,12 @@ namespace vm {
 // A window is opaque to touches: a press on its empty area reaches nothing beneath it (no
 // walker is swiped through an open window). Its buttons, drawn above it, still work.
 void blockTouches(Clip& window, ListenerId& id);
+
+// The network check of a video offer: a new reachability probe of the probe address (an
+// earlier one of `probe` cancelled first) whose report reaches `report` while `owner` lives.
+void startProbe(Clip& owner, int& probe, std::function<void(bool)> report);
+// Cancels the owner's probe, if one runs.
+void cancelProbe(Clip& owner, int& probe);
 
 // `eff`: the rush look, shown on its second state.
 class RushOverlay : public Clip {

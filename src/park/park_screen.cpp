@@ -427,23 +427,18 @@ void ParkScreen::removeFromList(Walker* w) {
 
 // ---- buttons and the coin display
 
-void ParkScreen::bton() {
+void ParkScreen::showButtons(bool shown) {
   const Ui& u = ui();
   for (Clip* c : {static_cast<Clip*>(u.gatyaBtn), static_cast<Clip*>(u.albumBtn),
                   static_cast<Clip*>(u.setupBtn), static_cast<Clip*>(u.cusBtn),
                   static_cast<Clip*>(u.dayBtn), static_cast<Clip*>(u.bar1),
                   static_cast<Clip*>(u.movead)})
-    if (c) c->visible = true;
+    if (c) c->visible = shown;
 }
 
-void ParkScreen::btoff() {
-  const Ui& u = ui();
-  for (Clip* c : {static_cast<Clip*>(u.gatyaBtn), static_cast<Clip*>(u.albumBtn),
-                  static_cast<Clip*>(u.setupBtn), static_cast<Clip*>(u.cusBtn),
-                  static_cast<Clip*>(u.dayBtn), static_cast<Clip*>(u.bar1),
-                  static_cast<Clip*>(u.movead)})
-    if (c) c->visible = false;
-}
+void ParkScreen::bton() { showButtons(true); }
+
+void ParkScreen::btoff() { showButtons(false); }
 
 void ParkScreen::moveadUp() {
   btoff();

@@ -89,6 +89,8 @@ class ParkScreen : public Clip, public ParkOps {
   Ui findUi() const;
   const Ui& ui();
   ScreenRoot* root() const;
+  // bton/btoff: the park's buttons and coin display shown or hidden together.
+  void showButtons(bool shown);
 
   void frameTick();
   void onAdFinished();

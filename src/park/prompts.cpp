@@ -10,7 +10,6 @@
 #include "shell/screen_root.h"
 #include "shell/small_clips.h"
 #include "shell/sound.h"
-#include "velmora_config.h"
 
 namespace vm {
 
@@ -91,9 +90,7 @@ void WatchTogetherPrompt::enterState(int n) {
     if (ParkScreen* p = parkOf(this)) p->bton();
     Reset();
   });
-  cancelProbe();
-  if (Reachability* reach = stage()->services().reachability)
-    probe_ = reach->probe(config::probeUrl, guardArgs<bool>([this](bool ok) { checkHTTP(ok); }));
+  startProbe(*this, probe_, [this](bool ok) { checkHTTP(ok); });
   if (Ads* ads = stage()->services().ads) ads->prepareVideo("baitian", false);
 }
 
@@ -120,13 +117,7 @@ void WatchTogetherPrompt::Reset() {
   if (ParkScreen* p = parkOf(this)) p->bton();
 }
 
-void WatchTogetherPrompt::cancelProbe() {
-  if (probe_ && stage())
-    if (Reachability* reach = stage()->services().reachability) reach->cancel(probe_);
-  probe_ = 0;
-}
-
-void WatchTogetherPrompt::onDetach() { cancelProbe(); }
+void WatchTogetherPrompt::onDetach() { cancelProbe(*this, probe_); }
 
 ReviewPrompt::ReviewPrompt() : Clip("rebdou", "prompt.review") {
   setStateCount(2);

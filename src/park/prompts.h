@@ -32,7 +32,6 @@ class WatchTogetherPrompt : public TextOwner {
 
  private:
   void checkHTTP(bool available);
-  void cancelProbe();
   Clip* kya_;
   ClickButton* watch_ = nullptr;
   ClickButton* decline_ = nullptr;

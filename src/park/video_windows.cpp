@@ -9,7 +9,6 @@
 #include "platform/stage.h"
 #include "shell/screen_root.h"
 #include "shell/small_clips.h"
-#include "velmora_config.h"
 
 namespace vm {
 
@@ -41,6 +40,39 @@ void buildWindow(Clip& w, ClickButton*& movep, ClickButton*& close, Clip*& ttc, 
   movep->setPos(kW / 2 - 100, 300);
   close = w.add<ClickButton>("cmwind_btn", "btn.close", "关闭");
   close->setPos(kW / 2 - 100, 420);
+}
+
+// The set-up both windows start a state with: closed (state 1) the window is hidden and its
+// handles are cleared; open (state 2) it blocks touches below and builds its children. True
+// when open.
+bool openWindow(Clip& w, int n, ListenerId& block, ClickButton*& movep, ClickButton*& close,
+                Clip*& ttc, const char* title) {
+  w.stop();
+  w.visible = n == 2;
+  movep = close = nullptr;
+  ttc = nullptr;
+  if (n != 2) return false;
+  blockTouches(w, block);
+  buildWindow(w, movep, close, ttc, title);
+  return true;
+}
+
+// The close button plays its part, gives the park its buttons back and closes the window.
+void armClose(Clip& w, ClickButton& btn, std::function<void()> closeWindow) {
+  btn.arm([&w, &btn, closeWindow = std::move(closeWindow)] {
+    btn.playOff();
+    if (ParkScreen* p = parkOf(&w)) p->bton();
+    closeWindow();
+  });
+}
+
+// The closing both windows end with: no more frame checks, both buttons disarmed, state 1.
+void shutWindow(Clip& w, ListenerId& frame, ClickButton* close, ClickButton* movep) {
+  w.off(frame);
+  frame = 0;
+  if (close) close->disarm();
+  if (movep) movep->disarm();
+  w.gotoAndStop(1);
 }
 }  // namespace
 
@@ -91,32 +123,20 @@ FeverVideoPanel::FeverVideoPanel() : Clip("movew", "video.fever") {
 }
 
 void FeverVideoPanel::enterState(int n) {
-  stop();
-  visible = n == 2;
-  movep_ = close_ = nullptr;
-  ttc_ = nullptr;
-  if (n != 2) return;
+  if (!openWindow(*this, n, block_, movep_, close_, ttc_, "看视频，招来一大波客人！")) return;
   Stage& s = *stage();
-  blockTouches(*this, block_);
-  buildWindow(*this, movep_, close_, ttc_, "看视频，招来一大波客人！");
   // 1.
   ct = s.save().getReal("ct");
   tc = 300;
   // 2. a new probe; its reports are dropped once the window is gone
-  cancelProbe();
-  if (Reachability* reach = s.services().reachability)
-    probe_ = reach->probe(config::probeUrl, guardArgs<bool>([this](bool ok) { checkHTTP(ok); }));
+  startProbe(*this, probe_, [this](bool ok) { checkHTTP(ok); });
   // 3.
   off(frame_);
   frame_ = onFrame([this] { playListDepthOrder(); });
   // 4.
   if (Ads* ads = s.services().ads) ads->prepareVideo("jili", false);
   // 5.
-  close_->arm([this] {
-    close_->playOff();
-    if (ParkScreen* p = parkOf(this)) p->bton();
-    close();
-  });
+  armClose(*this, *close_, [this] { close(); });
 }
 
 void FeverVideoPanel::checkHTTP(bool available) {
@@ -157,20 +177,10 @@ void FeverVideoPanel::advideo() {
 }
 
 void FeverVideoPanel::close() {
-  off(frame_);
-  frame_ = 0;
-  if (close_) close_->disarm();
-  if (movep_) movep_->disarm();
-  gotoAndStop(1);
+  shutWindow(*this, frame_, close_, movep_);
 }
 
-void FeverVideoPanel::cancelProbe() {
-  if (probe_ && stage())
-    if (Reachability* reach = stage()->services().reachability) reach->cancel(probe_);
-  probe_ = 0;
-}
-
-void FeverVideoPanel::onDetach() { cancelProbe(); }
+void FeverVideoPanel::onDetach() { cancelProbe(*this, probe_); }
 
 // ---- day video window
 
@@ -182,22 +192,12 @@ DaytimeVideoPanel::DaytimeVideoPanel() : Clip("dayw", "video.day") {
 }
 
 void DaytimeVideoPanel::enterState(int n) {
-  stop();
-  visible = n == 2;
-  movep_ = close_ = nullptr;
-  ttc_ = nullptr;
-  if (n != 2) return;
+  if (!openWindow(*this, n, block_, movep_, close_, ttc_, "看视频，马上恢复聊天次数")) return;
   Stage& s = *stage();
-  blockTouches(*this, block_);
-  buildWindow(*this, movep_, close_, ttc_, "看视频，马上恢复聊天次数");
   off(frame_);
   frame_ = onFrame([this] { update(); });
   if (Ads* ads = s.services().ads) ads->prepareVideo("baitian", false);
-  close_->arm([this] {
-    close_->playOff();
-    if (ParkScreen* p = parkOf(this)) p->bton();
-    close();
-  });
+  armClose(*this, *close_, [this] { close(); });
 }
 
 void DaytimeVideoPanel::update() {
@@ -223,11 +223,7 @@ void DaytimeVideoPanel::update() {
 void DaytimeVideoPanel::close() {
   if (state() == 1) return;
   if (ParkScreen* p = parkOf(this)) p->bton();
-  off(frame_);
-  frame_ = 0;
-  if (close_) close_->disarm();
-  if (movep_) movep_->disarm();
-  gotoAndStop(1);
+  shutWindow(*this, frame_, close_, movep_);
 }
 
 }  // namespace vm

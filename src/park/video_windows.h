@@ -41,7 +41,6 @@ class FeverVideoPanel : public Clip {
   void playListDepthOrder();
   void advideo();
   void close();
-  void cancelProbe();
   ClickButton* movep_ = nullptr;
   ClickButton* close_ = nullptr;
   Clip* ttc_ = nullptr;

@@ -186,9 +186,7 @@ ListenerId Clip::on(PointerKind k, std::function<void(const PointerEvent&)> fn) 
   l.owner = this;
   l.kind = int(k);
   l.pointer = std::move(fn);
-  ListenerId id = stage_->addListener(std::move(l));
-  ids_.push_back(id);
-  return id;
+  return stage_->addListener(std::move(l));
 }
 
 ListenerId Clip::onApp(AppEvent e, std::function<void()> fn) {
@@ -197,9 +195,7 @@ ListenerId Clip::onApp(AppEvent e, std::function<void()> fn) {
   l.owner = this;
   l.kind = e == AppEvent::Background ? 10 : 11;
   l.plain = std::move(fn);
-  ListenerId id = stage_->addListener(std::move(l));
-  ids_.push_back(id);
-  return id;
+  return stage_->addListener(std::move(l));
 }
 
 ListenerId Clip::onKey(std::function<void(KeyEvent&)> fn) {
@@ -208,9 +204,7 @@ ListenerId Clip::onKey(std::function<void(KeyEvent&)> fn) {
   l.owner = this;
   l.kind = 20;
   l.keyFn = std::move(fn);
-  ListenerId id = stage_->addListener(std::move(l));
-  ids_.push_back(id);
-  return id;
+  return stage_->addListener(std::move(l));
 }
 
 ListenerId Clip::onFrame(std::function<void()> fn) {
@@ -219,9 +213,7 @@ ListenerId Clip::onFrame(std::function<void()> fn) {
   l.owner = this;
   l.kind = 30;
   l.plain = std::move(fn);
-  ListenerId id = stage_->addListener(std::move(l));
-  ids_.push_back(id);
-  return id;
+  return stage_->addListener(std::move(l));
 }
 
 ListenerId Clip::setTimer(int ms, bool repeat, std::function<void()> fn) {
@@ -233,9 +225,7 @@ ListenerId Clip::setTimer(int ms, bool repeat, std::function<void()> fn) {
   l.intervalMs = std::max(1, ms);
   l.dueMs = stage_->runningMs() + l.intervalMs;
   l.repeat = repeat;
-  ListenerId id = stage_->addListener(std::move(l));
-  ids_.push_back(id);
-  return id;
+  return stage_->addListener(std::move(l));
 }
 
 void Clip::off(ListenerId id) {

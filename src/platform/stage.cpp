@@ -35,6 +35,7 @@ ListenerId Stage::addListener(Listener l) {
   l.id = nextId_++;
   l.seq = ++seq_;
   ListenerId id = l.id;
+  l.owner->ids_.push_back(id);  // the owner's listeners go with it
   listeners_.emplace(id, std::move(l));
   return id;
 }
@@ -51,6 +52,26 @@ void Stage::removeListener(ListenerId id) {
 Stage::Listener* Stage::find(ListenerId id) {
   auto it = listeners_.find(id);
   return it == listeners_.end() ? nullptr : &it->second;
+}
+
+std::vector<ListenerId> Stage::inOrder(int kind) const {
+  std::vector<std::pair<uint64_t, ListenerId>> bySeq;
+  for (auto& [id, l] : listeners_)
+    if (l.kind == kind && !l.dead) bySeq.push_back({l.seq, id});
+  std::sort(bySeq.begin(), bySeq.end());
+  std::vector<ListenerId> ids;
+  ids.reserve(bySeq.size());
+  for (auto& [seq, id] : bySeq) ids.push_back(id);
+  return ids;
+}
+
+void Stage::runPlain(int kind) {
+  for (ListenerId id : inOrder(kind)) {
+    Listener* l = find(id);
+    if (!l || l->dead) continue;  // removed before its turn
+    std::function<void()> fn = l->plain;
+    fn();
+  }
 }
 
 void Stage::forget(Clip* c) {
@@ -111,16 +132,7 @@ void Stage::runFrame() {
   }
 
   // Frame callbacks in registration order; those added during this pass wait a frame.
-  std::vector<std::pair<uint64_t, ListenerId>> frames;
-  for (auto& [id, l] : listeners_)
-    if (l.kind == 30 && !l.dead) frames.push_back({l.seq, id});
-  std::sort(frames.begin(), frames.end());
-  for (auto& [seq, id] : frames) {
-    Listener* l = find(id);
-    if (!l || l->dead) continue;
-    std::function<void()> fn = l->plain;
-    fn();
-  }
+  runPlain(30);
 
   // Clip steps: every playing clip advances one state.
   std::vector<std::pair<Clip*, std::weak_ptr<bool>>> playing;
@@ -170,25 +182,18 @@ void Stage::deliverPointer(Clip* target, PointerKind k, const PointerEvent& ev) 
   std::vector<ListenerId> ids;
   for (auto& [id, l] : listeners_)
     if (l.owner == target && l.kind == int(k) && !l.dead) ids.push_back(id);
-  for (ListenerId id : ids) {
-    Listener* l = find(id);
-    if (!l || l->dead) continue;  // removed before its turn
-    auto fn = l->pointer;
-    fn(ev);
-  }
+  for (ListenerId id : ids) callPointer(id, ev);
 }
 
 void Stage::deliverAnywhere(PointerKind k, const PointerEvent& ev) {
-  std::vector<std::pair<uint64_t, ListenerId>> ids;
-  for (auto& [id, l] : listeners_)
-    if (l.kind == int(k) && !l.dead) ids.push_back({l.seq, id});
-  std::sort(ids.begin(), ids.end());
-  for (auto& [seq, id] : ids) {
-    Listener* l = find(id);
-    if (!l || l->dead) continue;
-    auto fn = l->pointer;
-    fn(ev);
-  }
+  for (ListenerId id : inOrder(int(k))) callPointer(id, ev);
+}
+
+void Stage::callPointer(ListenerId id, const PointerEvent& ev) {
+  Listener* l = find(id);
+  if (!l || l->dead) return;  // removed before its turn
+  auto fn = l->pointer;
+  fn(ev);
 }
 
 void Stage::pointerDown(float x, float y) {
@@ -225,10 +230,7 @@ void Stage::pointerUp(float x, float y) {
   Clip* over = hitClip(x, y);
   PointerEvent ev{x, y, over};
   // Listeners present when the release starts are the ones that hear it.
-  std::vector<std::pair<uint64_t, ListenerId>> anywhere;
-  for (auto& [id, l] : listeners_)
-    if (l.kind == int(PointerKind::ReleaseAnywhere) && !l.dead) anywhere.push_back({l.seq, id});
-  std::sort(anywhere.begin(), anywhere.end());
+  std::vector<ListenerId> anywhere = inOrder(int(PointerKind::ReleaseAnywhere));
   std::vector<ListenerId> rel, clk;
   if (over)
     for (auto& [id, l] : listeners_)
@@ -236,27 +238,17 @@ void Stage::pointerUp(float x, float y) {
         if (l.kind == int(PointerKind::Release)) rel.push_back(id);
         if (l.kind == int(PointerKind::Click) && over == down) clk.push_back(id);
       }
-  auto run = [&](ListenerId id, const PointerEvent& e) {
-    Listener* l = find(id);
-    if (!l || l->dead) return;
-    auto fn = l->pointer;
-    fn(e);
-  };
-  for (ListenerId id : rel) run(id, ev);
-  for (ListenerId id : clk) run(id, ev);
+  for (ListenerId id : rel) callPointer(id, ev);
+  for (ListenerId id : clk) callPointer(id, ev);
   PointerEvent any{x, y, nullptr};
-  for (auto& [seq, id] : anywhere) run(id, any);
+  for (ListenerId id : anywhere) callPointer(id, any);
 }
 
 void Stage::key(const std::string& k) {
   Scope scope(*this);
   KeyEvent ev;
   ev.key = k;
-  std::vector<std::pair<uint64_t, ListenerId>> ids;
-  for (auto& [id, l] : listeners_)
-    if (l.kind == 20 && !l.dead) ids.push_back({l.seq, id});
-  std::sort(ids.begin(), ids.end());
-  for (auto& [seq, id] : ids) {
+  for (ListenerId id : inOrder(20)) {
     Listener* l = find(id);
     if (!l || l->dead) continue;
     auto fn = l->keyFn;
@@ -301,17 +293,7 @@ void Stage::appEvent(AppEvent e) {
   } else {
     backgrounded_ = false;
   }
-  int kind = e == AppEvent::Background ? 10 : 11;
-  std::vector<std::pair<uint64_t, ListenerId>> ids;
-  for (auto& [id, l] : listeners_)
-    if (l.kind == kind && !l.dead) ids.push_back({l.seq, id});
-  std::sort(ids.begin(), ids.end());
-  for (auto& [seq, id] : ids) {
-    Listener* l = find(id);
-    if (!l || l->dead) continue;
-    auto fn = l->plain;
-    fn();
-  }
+  runPlain(e == AppEvent::Background ? 10 : 11);
   if (e == AppEvent::Background && save_) save_->flushDurable();
 }
 

@@ -106,13 +106,20 @@ class Stage {
     uint64_t seq = 0;
     bool dead = false;
   };
+  // Registers a listener and records its id on its owner clip.
   ListenerId addListener(Listener l);
   void removeListener(ListenerId id);
   void forget(Clip* c);
   Listener* find(ListenerId id);
+  // The live listeners of a kind, in registration order: the ones a dispatch calls.
+  std::vector<ListenerId> inOrder(int kind) const;
+  // Calls the plain callbacks of a kind in registration order; those added meanwhile wait.
+  void runPlain(int kind);
   Clip* hitClip(float x, float y) const;
   void deliverPointer(Clip* target, PointerKind k, const PointerEvent& ev);
   void deliverAnywhere(PointerKind k, const PointerEvent& ev);
+  // Calls one pointer listener, unless it was removed before its turn.
+  void callPointer(ListenerId id, const PointerEvent& ev);
   void endDispatch();
   struct Scope {
     Stage& s;

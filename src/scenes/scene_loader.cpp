@@ -5,6 +5,7 @@
 
 #include "boys/cast.h"
 #include "platform/embedded.h"
+#include "shell/line_text.h"
 
 namespace vm {
 
@@ -27,11 +28,18 @@ std::string SceneData::tokenLine() const {
   return out;
 }
 
-std::string SceneData::title() const {
+namespace {
+
+// "episode 10 A", "gift 3".
+std::string titleOf(SceneKind kind, int number, char version) {
   std::string t = std::string(sceneKindName(kind)) + " " + std::to_string(number);
   if (version) t += std::string(" ") + version;
   return t;
 }
+
+}  // namespace
+
+std::string SceneData::title() const { return titleOf(kind, number, version); }
 
 std::string sceneTrackOf(const std::string& player) {
   if (player == "bgm") return "bgm10.mp3";
@@ -45,52 +53,6 @@ std::string sceneFileName(int boy) { return "scenes/data/boy" + std::to_string(b
 
 namespace {
 
-std::string trim(std::string_view s) {
-  size_t a = 0, b = s.size();
-  while (a < b && (s[a] == ' ' || s[a] == '\t' || s[a] == '\r')) ++a;
-  while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t' || s[b - 1] == '\r')) --b;
-  return std::string(s.substr(a, b - a));
-}
-
-bool startsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
-bool endsWith(std::string_view s, std::string_view p) {
-  return s.size() >= p.size() && s.substr(s.size() - p.size()) == p;
-}
-
-bool validUtf8(std::string_view s) {
-  size_t i = 0;
-  while (i < s.size()) {
-    unsigned char c = s[i];
-    int len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-    if (len == 0 || i + len > s.size()) return false;
-    for (int k = 1; k < len; ++k)
-      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-    i += len;
-  }
-  return true;
-}
-
-std::vector<std::string> splitSpaces(std::string_view s) {
-  std::vector<std::string> out;
-  size_t i = 0;
-  while (i < s.size()) {
-    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
-    size_t j = i;
-    while (j < s.size() && s[j] != ' ' && s[j] != '\t') ++j;
-    if (j > i) out.emplace_back(s.substr(i, j - i));
-    i = j;
-  }
-  return out;
-}
-
-std::optional<int> parseNumber(const std::string& s) {
-  if (s.empty() || s.size() > 3) return std::nullopt;
-  for (char c : s)
-    if (c < '0' || c > '9') return std::nullopt;
-  int n = std::stoi(s);
-  return n >= 1 ? std::optional<int>(n) : std::nullopt;
-}
-
 // "episode 3", "gift 2", "episode 10 A".
 struct SceneKey {
   SceneKind kind = SceneKind::Episode;
@@ -100,7 +62,7 @@ struct SceneKey {
 };
 
 std::optional<SceneKey> parseKey(std::string_view s) {
-  auto w = splitSpaces(s);
+  auto w = splitWords(s);
   if (w.size() < 2 || w.size() > 3) return std::nullopt;
   SceneKey k;
   if (w[0] == "episode")
@@ -109,8 +71,8 @@ std::optional<SceneKey> parseKey(std::string_view s) {
     k.kind = SceneKind::Gift;
   else
     return std::nullopt;
-  auto n = parseNumber(w[1]);
-  if (!n) return std::nullopt;
+  auto n = parseSmallNumber(w[1]);
+  if (!n || *n < 1) return std::nullopt;
   k.number = *n;
   if (w.size() == 3) {
     if (w[2] != "A" && w[2] != "B") return std::nullopt;
@@ -119,11 +81,7 @@ std::optional<SceneKey> parseKey(std::string_view s) {
   return k;
 }
 
-std::string keyTitle(const SceneKey& k) {
-  std::string t = std::string(sceneKindName(k.kind)) + " " + std::to_string(k.number);
-  if (k.version) t += std::string(" ") + k.version;
-  return t;
-}
+std::string keyTitle(const SceneKey& k) { return titleOf(k.kind, k.number, k.version); }
 
 bool isPlayer(const std::string& p) { return !sceneTrackOf(p).empty(); }
 
@@ -136,7 +94,7 @@ bool parseLineCode(int boy, const std::string& code, StoryLine& out, std::string
   std::string c = code;
   out = StoryLine{};
   out.code = code;
-  if (endsWith(c, "+")) {
+  if (c.ends_with("+")) {
     out.holdsName = true;
     c.pop_back();
   }
@@ -172,7 +130,7 @@ bool parseLineCode(int boy, const std::string& code, StoryLine& out, std::string
     out.shape = p.shape;
     return p.speaker != LineSpeaker::Boy || boyName();
   }
-  if ((startsWith(c, "O(") || startsWith(c, "o(")) && endsWith(c, ")")) {
+  if ((c.starts_with("O(") || c.starts_with("o(")) && c.ends_with(")")) {
     out.speaker = LineSpeaker::Other;
     out.shape = c[0] == 'O' ? LineShape::Speech : LineShape::Thought;
     std::string inner = c.substr(2, c.size() - 3);
@@ -198,36 +156,6 @@ bool parseLineCode(int boy, const std::string& code, StoryLine& out, std::string
     return false;
   }
   why = "unknown step token " + code;
-  return false;
-}
-
-// Brackets pair up and nest properly.
-bool bracketsPair(const std::string& s) {
-  static const std::string open[] = {"「", "（", "『"};
-  static const std::string close[] = {"」", "）", "』"};
-  std::vector<int> stack;
-  for (size_t i = 0; i < s.size();) {
-    bool hit = false;
-    for (int k = 0; k < 3 && !hit; ++k) {
-      if (s.compare(i, open[k].size(), open[k]) == 0) {
-        stack.push_back(k);
-        i += open[k].size();
-        hit = true;
-      } else if (s.compare(i, close[k].size(), close[k]) == 0) {
-        if (stack.empty() || stack.back() != k) return false;
-        stack.pop_back();
-        i += close[k].size();
-        hit = true;
-      }
-    }
-    if (!hit) ++i;
-  }
-  return stack.empty();
-}
-
-bool holdsAnyBracket(const std::string& s) {
-  for (const char* b : {"「", "」", "（", "）"})
-    if (s.find(b) != std::string::npos) return true;
   return false;
 }
 
@@ -275,24 +203,24 @@ bool checkWords(const std::string& raw, StoryLine& line, std::string& why) {
   } else {
     switch (line.shape) {
       case LineShape::Speech:
-        ok = startsWith(body, "「") && endsWith(body, "」");
+        ok = body.starts_with("「") && body.ends_with("」");
         want = "speech must be 「…」";
         break;
       case LineShape::Thought:
-        ok = startsWith(body, "（") && endsWith(body, "）");
+        ok = body.starts_with("（") && body.ends_with("）");
         want = "a thought must be （…）";
         break;
       case LineShape::SpeechThought:
-        ok = startsWith(body, "「") &&
-             ((endsWith(body, "）") && body.find("」（") != std::string::npos) || endsWith(body, "）」"));
+        ok = body.starts_with("「") &&
+             ((body.ends_with("）") && body.find("」（") != std::string::npos) || body.ends_with("）」"));
         want = "must be 「speech」（thought） or 「speech（thought）」";
         break;
       case LineShape::ThoughtSpeech:
-        ok = startsWith(body, "（") && endsWith(body, "」") && body.find("）「") != std::string::npos;
+        ok = body.starts_with("（") && body.ends_with("」") && body.find("）「") != std::string::npos;
         want = "must be （thought）「speech」";
         break;
       case LineShape::Plain:
-        ok = !startsWith(body, "「") && !startsWith(body, "（");
+        ok = !body.starts_with("「") && !body.starts_with("（");
         want = "narration stands without brackets";
         break;
     }
@@ -327,20 +255,12 @@ class Parser {
   Parser(int boy, const std::string& file, std::string& error) : boy_(boy), file_(file), error_(error) {}
 
   bool run(std::string_view text, std::vector<SceneData>& out) {
-    if (startsWith(text, "\xEF\xBB\xBF")) text.remove_prefix(3);
-    int n = 0;
-    size_t pos = 0;
-    while (pos <= text.size()) {
-      size_t nl = text.find('\n', pos);
-      std::string_view raw = text.substr(pos, nl == std::string_view::npos ? text.npos : nl - pos);
-      pos = nl == std::string_view::npos ? text.size() + 1 : nl + 1;
-      ++n;
+    bool read = forEachLine(withoutByteOrderMark(text), [this](int n, std::string_view raw) {
       if (!validUtf8(raw)) return fail(n, "not valid UTF-8");
       std::string s = trim(raw);
-      if (s.empty() || s[0] == '#') continue;
-      if (!line(n, s)) return false;
-    }
-    if (!finishBlock()) return false;
+      return s.empty() || s[0] == '#' || line(n, s);
+    });
+    if (!read || !finishBlock()) return false;
     if (!resolveWordsFrom()) return false;
     out.clear();
     for (Block& b : blocks_) out.push_back(std::move(b.data));
@@ -354,11 +274,11 @@ class Parser {
   }
 
   bool line(int n, const std::string& s) {
-    if (startsWith(s, "==")) return header(n, s);
+    if (s.starts_with("==")) return header(n, s);
     if (!cur_) return fail(n, "text before the first scene header");
-    if (startsWith(s, "music:")) return music(n, s.substr(6));
-    if (startsWith(s, "tokens:")) return tokens(n, s.substr(7));
-    if (startsWith(s, "words-from:")) return wordsFrom(n, s.substr(11));
+    if (s.starts_with("music:")) return music(n, s.substr(6));
+    if (s.starts_with("tokens:")) return tokens(n, s.substr(7));
+    if (s.starts_with("words-from:")) return wordsFrom(n, s.substr(11));
     return row(n, s);
   }
 
@@ -387,7 +307,7 @@ class Parser {
     if (cur_->hasMusic) return fail(n, "music: given twice");
     cur_->hasMusic = true;
     cur_->musicLine = n;
-    auto names = splitSpaces(rest);
+    auto names = splitWords(rest);
     if (names.empty()) return fail(n, "music: names no player");
     for (size_t i = 0; i < names.size(); ++i) {
       if (!isPlayer(names[i])) return fail(n, "unknown music player " + names[i] + " (bgm, bgm8, bgm12, ame)");
@@ -414,7 +334,7 @@ class Parser {
         j = rest.find(']', i);
         if (j == std::string::npos) return fail(n, "unclosed [ in the tokens");
         std::string mark = rest.substr(i + 1, j - i - 1);
-        auto w = splitSpaces(mark);
+        auto w = splitWords(mark);
         if (w.size() != 2 || w[1] != "stop") return fail(n, "bad music mark [" + mark + "] (write [PLAYER stop])");
         if (cur_->tokens.empty()) return fail(n, "music mark [" + mark + "] before the first step");
         auto& m = cur_->marks.back();
@@ -455,7 +375,7 @@ class Parser {
   bool row(int n, const std::string& s) {
     if (!cur_->hasTokens) return fail(n, "a row before the scene's tokens: line");
     size_t end;
-    if (startsWith(s, "O(") || startsWith(s, "o(")) {
+    if (s.starts_with("O(") || s.starts_with("o(")) {
       end = s.find(')');
       if (end == std::string::npos) return fail(n, "cannot read the row's code");
       ++end;

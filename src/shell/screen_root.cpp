@@ -30,6 +30,12 @@ ScreenRoot* rootOf(const Clip* c) {
   return dynamic_cast<ScreenRoot*>(const_cast<Clip*>(c));
 }
 
+void showNextFrame(Clip& from, std::string label) {
+  from.onFrame([&from, label = std::move(label)] {
+    if (ScreenRoot* r = rootOf(&from)) r->show(label);
+  });
+}
+
 SaveStore& ScreenRoot::so() { return stage()->save(); }
 
 void ScreenRoot::registerScreen(const std::string& label, Factory f) {

@@ -72,4 +72,8 @@ class ScreenRoot : public Clip {
 // The root of a clip, as a ScreenRoot (null when the tree has another root).
 ScreenRoot* rootOf(const Clip* c);
 
+// Shows a screen at the next display frame, for a clip that cannot leave from inside its own
+// set-up; nothing happens if the clip is gone by then.
+void showNextFrame(Clip& from, std::string label);
+
 }  // namespace vm

@@ -5,6 +5,7 @@
 
 #include "boys/cast.h"
 #include "platform/embedded.h"
+#include "shell/line_text.h"
 
 namespace vm {
 
@@ -65,43 +66,6 @@ constexpr char32_t kQuoteOpen = U'『', kQuoteClose = U'』';
 
 bool isOpen(char32_t c) { return c == kSpeechOpen || c == kThoughtOpen || c == kQuoteOpen; }
 bool isClose(char32_t c) { return c == kSpeechClose || c == kThoughtClose || c == kQuoteClose; }
-char32_t partner(char32_t close) {
-  return close == kSpeechClose ? kSpeechOpen : close == kThoughtClose ? kThoughtOpen : kQuoteOpen;
-}
-
-// Decodes UTF-8; nullopt for malformed input.
-std::optional<std::u32string> decode(std::string_view s) {
-  std::u32string out;
-  size_t i = 0;
-  while (i < s.size()) {
-    unsigned char c = s[i];
-    int len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-    if (len == 0 || i + len > s.size()) return std::nullopt;
-    char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
-    for (int k = 1; k < len; ++k) {
-      unsigned char cc = s[i + k];
-      if ((cc & 0xC0) != 0x80) return std::nullopt;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    out.push_back(cp);
-    i += len;
-  }
-  return out;
-}
-
-// Every bracket closes the latest one opened, and all are closed at the end.
-bool bracketsPair(const std::u32string& w) {
-  std::u32string stack;
-  for (char32_t c : w) {
-    if (isOpen(c)) {
-      stack.push_back(c);
-    } else if (isClose(c)) {
-      if (stack.empty() || stack.back() != partner(c)) return false;
-      stack.pop_back();
-    }
-  }
-  return stack.empty();
-}
 
 // The words are one bracket pair open...close around everything (brackets already paired).
 bool enclosed(const std::u32string& w, char32_t open, char32_t close) {
@@ -112,25 +76,6 @@ bool enclosed(const std::u32string& w, char32_t open, char32_t close) {
     if (isClose(w[i]) && --depth == 0) return i + 1 == w.size();
   }
   return false;
-}
-
-std::string trim(std::string_view s) {
-  size_t a = 0, b = s.size();
-  while (a < b && (s[a] == ' ' || s[a] == '\t' || s[a] == '\r')) ++a;
-  while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t' || s[b - 1] == '\r')) --b;
-  return std::string(s.substr(a, b - a));
-}
-
-bool startsWith(const std::string& s, std::string_view p) { return s.compare(0, p.size(), p) == 0; }
-
-std::optional<int> parseNumber(const std::string& s) {
-  if (s.empty() || s.size() > 3) return std::nullopt;
-  int n = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') return std::nullopt;
-    n = n * 10 + (c - '0');
-  }
-  return n;
 }
 
 enum class Section { None, Intro, Normal, Bad, Good, Ending };
@@ -157,17 +102,12 @@ class Parser {
   Parser(int boy, const std::string& file) : boy_(boy), file_(file) {}
 
   bool run(std::string_view text, std::vector<ConversationScript>& out, std::string& error) {
-    size_t pos = text.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;  // a byte order mark is no text
     int lineNo = 0;
-    while (pos < text.size()) {
-      size_t nl = text.find('\n', pos);
-      std::string_view raw = text.substr(pos, nl == std::string_view::npos ? text.npos : nl - pos);
-      pos = nl == std::string_view::npos ? text.size() : nl + 1;
-      ++lineNo;
+    forEachLine(withoutByteOrderMark(text), [&](int n, std::string_view raw) {
+      lineNo = n;
       std::string s = trim(raw);
-      if (s.empty() || s[0] == '#') continue;
-      if (!line(lineNo, s)) break;
-    }
+      return s.empty() || s[0] == '#' || line(n, s);
+    });
     lastLine_ = std::max(1, lineNo);
     if (error_.empty()) finishTalk();
     if (error_.empty()) {
@@ -194,14 +134,14 @@ class Parser {
   ConversationScript& cur() { return talks_.back(); }
 
   bool line(int n, const std::string& s) {
-    if (startsWith(s, "==")) return header(n, s);
+    if (s.starts_with("==")) return header(n, s);
     if (!inTalk_) return fail(n, "text before the first `== talk N`");
-    if (startsWith(s, "topic:")) {
+    if (s.starts_with("topic:")) {
       if (point_ > 0 || introLine_ != 0) return fail(n, "`topic:` belongs before `intro:`");
       cur().topic = trim(std::string_view(s).substr(6));
       return true;
     }
-    if (startsWith(s, "flags:")) return flags(n, s);
+    if (s.starts_with("flags:")) return flags(n, s);
     if (s == "intro:") {
       if (introLine_ != 0 || point_ > 0) return fail(n, "`intro:` given twice or after a point");
       if (flagsLine_ == 0) return fail(n, "`flags:` must come before `intro:`");
@@ -210,7 +150,7 @@ class Parser {
       sectionLine_ = n;
       return true;
     }
-    if (startsWith(s, "point")) return pointHeader(n, s);
+    if (s.starts_with("point")) return pointHeader(n, s);
     if (s == "normal:" || s == "bad:" || s == "good:" || s == "ending:") return sectionHeader(n, s);
     if (point_ > 0 && section_ == Section::None) return button(n, s);
     if (section_ == Section::None) return fail(n, "a line outside any section");
@@ -219,8 +159,8 @@ class Parser {
 
   bool header(int n, const std::string& s) {
     std::string rest = trim(std::string_view(s).substr(2));
-    if (!startsWith(rest, "talk")) return fail(n, "expected `== talk N`");
-    auto num = parseNumber(trim(std::string_view(rest).substr(4)));
+    if (!rest.starts_with("talk")) return fail(n, "expected `== talk N`");
+    auto num = parseSmallNumber(trim(std::string_view(rest).substr(4)));
     if (!num) return fail(n, "expected `== talk N`");
     if (*num < 1 || *num > 8) return fail(n, "talk number " + std::to_string(*num) + " is outside 1 to 8");
     if (inTalk_ && !finishTalk()) return false;
@@ -243,16 +183,7 @@ class Parser {
     if (flagsLine_ != 0) return fail(n, "`flags:` given twice");
     if (introLine_ != 0 || point_ > 0) return fail(n, "`flags:` belongs before `intro:`");
     flagsLine_ = n;
-    std::string rest = s.substr(6);
-    std::vector<std::string> words;
-    size_t i = 0;
-    while (i < rest.size()) {
-      while (i < rest.size() && (rest[i] == ' ' || rest[i] == '\t')) ++i;
-      size_t j = i;
-      while (j < rest.size() && rest[j] != ' ' && rest[j] != '\t') ++j;
-      if (j > i) words.push_back(rest.substr(i, j - i));
-      i = j;
-    }
+    std::vector<std::string> words = splitWords(std::string_view(s).substr(6));
     if (words.empty()) return fail(n, "`flags:` needs `rain`, `rain-stop`, `tint-reset` or `none`");
     bool none = false;
     ConversationScript& t = cur();
@@ -275,7 +206,7 @@ class Parser {
   }
 
   bool pointHeader(int n, const std::string& s) {
-    auto num = parseNumber(trim(std::string_view(s).substr(5)));
+    auto num = parseSmallNumber(trim(std::string_view(s).substr(5)));
     if (!num) return fail(n, "expected `point N`");
     if (introLine_ == 0) return fail(n, "`intro:` must come before the points");
     if (point_ == 3) return fail(n, "a talk has three points");
@@ -318,7 +249,7 @@ class Parser {
         return fail(n, "point " + std::to_string(point_) + " has two `" + kind + "` answers");
     std::string caption = trim(std::string_view(s).substr(gt + 1));
     if (caption.empty()) return fail(n, "a button needs a caption");
-    if (!decode(caption)) return fail(n, "not valid UTF-8");
+    if (!validUtf8(caption)) return fail(n, "not valid UTF-8");
     if (caption.find("{mname}") != std::string::npos) return fail(n, "a caption cannot hold {mname}");
     std::string err;
     std::string expanded = Cast::get().expand(caption, &err);
@@ -364,11 +295,11 @@ class Parser {
     } else if (code == "N") {
       l.speaker = SpeakerKind::Narration;
       l.form = LineForm::Plain;
-    } else if (startsWith(code, "O:")) {
+    } else if (code.starts_with("O:")) {
       l.speaker = SpeakerKind::Other;
       std::string label = code.substr(2);
       if (label.empty()) return fail(n, "`O:` needs a label");
-      if (!decode(label)) return fail(n, "not valid UTF-8");
+      if (!validUtf8(label)) return fail(n, "not valid UTF-8");
       if (label.find("{mname}") != std::string::npos) return fail(n, "a label cannot hold {mname}");
       std::string err;
       l.label = Cast::get().expand(label, &err);
@@ -382,11 +313,11 @@ class Parser {
     std::string err;
     std::string expanded = Cast::get().expand(words, &err);
     if (!err.empty()) return fail(n, err);
-    auto cps = decode(expanded);
+    auto cps = decodeStrictUtf8(expanded);
     if (!cps) return fail(n, "not valid UTF-8");
     if (expanded.find_first_of("()\"") != std::string::npos)
       return fail(n, "half-width ( ) or \" in the words; use （） and 「」");
-    if (!bracketsPair(*cps)) return fail(n, "brackets do not pair up");
+    if (!bracketsPair(expanded)) return fail(n, "brackets do not pair up");
     switch (l.form) {
       case LineForm::Speech:
         if (!enclosed(*cps, kSpeechOpen, kSpeechClose)) return fail(n, code + ": the words must be one 「speech」");
@@ -400,9 +331,7 @@ class Parser {
           return fail(n, "H(in): the words must be 「speech（thought）」");
         break;
       case LineForm::Plain:
-        for (char32_t c : *cps)
-          if (c == kSpeechOpen || c == kSpeechClose || c == kThoughtOpen || c == kThoughtClose)
-            return fail(n, "N: narration stands without 「」 or （）");
+        if (holdsAnyBracket(expanded)) return fail(n, "N: narration stands without 「」 or （）");
         break;
     }
     l.holdsName = expanded.find("{mname}") != std::string::npos;
