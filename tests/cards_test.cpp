@@ -246,9 +246,14 @@ class CapturingDownloads : public vm::Downloads {
     bool cancelled = false;
   };
   std::vector<Req> reqs;
+  // When set, every download reports this progress from inside start(), as a platform that
+  // answers from memory would.
+  std::optional<std::pair<int64_t, int64_t>> answerAtOnce;
   int start(const std::string& url, Callbacks cb) override {
     reqs.push_back({url, std::move(cb)});
-    return int(reqs.size());
+    int handle = int(reqs.size());
+    if (answerAtOnce) reqs.back().cb.progress(answerAtOnce->first, answerAtOnce->second);
+    return handle;
   }
   void cancel(int h) override {
     if (h >= 1 && h <= int(reqs.size())) reqs[h - 1].cancelled = true;
@@ -262,6 +267,7 @@ class CardsTest : public ::testing::Test {
   CapturingDownloads downloads;
   std::filesystem::path dir;
   std::unique_ptr<vmtest::GameHarness> hp;
+  int fps = 30;  // display frame rate of the next SetUp()
 
   void SetUp() override {
     // A fresh game on a fresh folder (also when a test starts over inside a table).
@@ -273,6 +279,7 @@ class CardsTest : public ::testing::Test {
     std::filesystem::remove_all(dir);
     vmtest::HarnessOptions o;
     o.saveDir = dir;
+    o.fps = fps;
     hp = std::make_unique<vmtest::GameHarness>(o);
   }
   void TearDown() override {
@@ -346,14 +353,18 @@ class CardsTest : public ::testing::Test {
 TEST_F(CardsTest, SingleDrawStoresThePaymentBeforeTheCardAndTheCardBeforeAnythingElse) {
   ASSERT_NO_FATAL_FAILURE(toDraw(650));
   EXPECT_EQ(screen()->child("bar1")->child("scoreTextField")->text(), "650");
-  json atShot;
+  json atTya, atShot;
   spyEffects([&](const std::string& fx) {
+    if (fx == "tyaSE") atTya = onDisk();
     if (fx == "shotSE") atShot = onDisk();
   });
   size_t fx0 = h().hs.audio.effects.size();
   ASSERT_TRUE(h().tap("gatya.g1btn"));
   EXPECT_EQ(effectsSince(fx0), (std::vector<std::string>{"ClickSE", "tyaSE", "shotSE"}));
-  // When the card is revealed the lowered balance is already on disk; no card yet.
+  // tyaSE comes before the payment is stored; when the card is revealed the lowered
+  // balance is already on disk, and no card yet.
+  ASSERT_TRUE(atTya.is_object());
+  EXPECT_EQ(atTya["coin"], 650);
   ASSERT_TRUE(atShot.is_object());
   EXPECT_EQ(atShot["coin"], 350);
   EXPECT_FALSE(atShot.contains("objd"));
@@ -446,6 +457,43 @@ TEST_F(CardsTest, TenDrawRevealsOnTheTicksAndKeepsEveryCardAsItIsShown) {
   for (vm::Clip* c : s->children()) EXPECT_EQ(dynamic_cast<vm::CardFace*>(c), nullptr);
   EXPECT_EQ(s->stateLabel(), "st");
   EXPECT_EQ(s->child("bar1")->child("scoreTextField")->text(), "0");
+}
+
+TEST_F(CardsTest, TicksThatPileUpBetweenFramesNeverHastenTheNextCard) {
+  // A reveal sets the tick count back to 0, so at slow frame rates cards come at the first
+  // frame that has seen three ticks since the last one, and the close button at the first
+  // that has seen five after the tenth.
+  struct Case {
+    int fps;
+    int64_t revealEvery, closableAfterTenth;
+  };
+  const Case cases[] = {
+      {10, 300, 500},  // one tick per frame
+      {5, 400, 600},   // two ticks per frame: the fourth tick is lost at every reveal
+      {2, 500, 500},   // five ticks per frame: two lost at every reveal
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.fps << " fps");
+    fps = c.fps;
+    SetUp();
+    ASSERT_NO_FATAL_FAILURE(toDraw(3000));
+    ASSERT_TRUE(h().tap("gatya.g10btn"));
+    vm::CardDrawScreen* s = screen();
+    vm::Clip* c4 = s->child("c4btn");
+    int64_t t0 = h().stage().runningMs();
+    std::vector<int64_t> revealAt;
+    int64_t closableAt = -1;
+    while (h().stage().runningMs() - t0 < 10000 && closableAt < 0) {
+      size_t before = s->fruitMcList.size();
+      h().frames(1);
+      ASSERT_LE(s->fruitMcList.size(), before + 1) << "one card per frame at most";
+      if (s->fruitMcList.size() > before) revealAt.push_back(h().stage().runningMs() - t0);
+      if (c4->visible) closableAt = h().stage().runningMs() - t0;
+    }
+    ASSERT_EQ(revealAt.size(), 10u);
+    for (size_t k = 0; k < 10; ++k) EXPECT_EQ(revealAt[k], c.revealEvery * int64_t(k + 1)) << k;
+    EXPECT_EQ(closableAt, revealAt.back() + c.closableAfterTenth);
+  }
 }
 
 TEST_F(CardsTest, TooFewCoinsIsRefusedWithBuSEAlone) {
@@ -736,6 +784,24 @@ TEST_F(ViewerTest, GaugeFollowsTheFlooredPercentageAndMovesOnAtExactlyOneHundred
   EXPECT_EQ(downloads.reqs[1].url, downloads.reqs[0].url);
   EXPECT_EQ(viewer()->percent, 0);
   EXPECT_FLOAT_EQ(viewer()->loadGage()->scaleX, 0);
+}
+
+TEST_F(ViewerTest, TheReleaseOfTheOpeningTapNeverClosesThePicture) {
+  // The picture arrives while the tap that opened the card is still being handled; only a
+  // later release closes it.
+  downloads.answerAtOnce = std::pair<int64_t, int64_t>{100, 100};
+  open(3);
+  h().frames(1);
+  ASSERT_EQ(viewer()->stateLabel(), "picture");
+  h().releaseAnywhere();
+  ASSERT_EQ(viewer()->stateLabel(), "idle");
+  open(3);  // the idle viewer starts again at once, inside this tap
+  ASSERT_EQ(downloads.reqs.size(), 2u);
+  EXPECT_EQ(viewer()->stateLabel(), "picture");
+  h().frames(2);
+  EXPECT_EQ(viewer()->stateLabel(), "picture");
+  h().releaseAnywhere(600, 900);
+  EXPECT_EQ(viewer()->stateLabel(), "idle");
 }
 
 TEST_F(ViewerTest, FailedDownloadShowsTheErrorStepAndLosesNothing) {
