@@ -15,6 +15,21 @@ namespace vm {
 namespace {
 constexpr float kW = 560, kH = 700;
 constexpr int kBuyPrice = 5000;
+// The carts by what they sell, as the shop's pictures are captioned.
+const char* const kCartNames[3] = {"面包餐车", "可丽饼餐车", "鲷鱼烧餐车"};
+
+// A price field and the coin word after it; the field itself holds the bare number.
+Clip* addPrice(Clip& parent, bool keep, float x, float y) {
+  Clip* price = keep ? parent.addKeep<Clip>("scoreTextField", "") : parent.add<Clip>("scoreTextField", "");
+  price->setPos(x, y);
+  price->setSize(110, 40);
+  price->align = "center";
+  Clip* unit = keep ? parent.addKeep<Clip>("coinUnit", "") : parent.add<Clip>("coinUnit", "");
+  unit->setPos(x + 110, y);
+  unit->setSize(80, 40);
+  unit->setText("金币");
+  return price;
+}
 constexpr int kHusokuFrames = 20;  // the "not enough coins" animation
 }  // namespace
 
@@ -73,7 +88,7 @@ void CartShopPanel::enterState(int n) {
   shopMc_->setPos(kW / 2 - 150, 60);
   shopMc_->setSize(300, 220);
   shopMc_->mouseEnabled = false;
-  shopMc_->setText("餐车 " + std::to_string(page));
+  shopMc_->setText(kCartNames[page - 1]);
   page_ = add<CartPage>(this, page);
 }
 
@@ -147,9 +162,7 @@ void CartPage::enterState(int) {
     }
     point = kBuyPrice;
     if (Clip* pic = panel_->shopMc()) pic->gotoAndStop(1);
-    Clip* price = add<Clip>("scoreTextField", "");
-    price->setPos(kW / 2 - 80, 60);
-    price->setSize(160, 40);
+    Clip* price = addPrice(*this, false, kW / 2 - 95, 60);
     price->setText(std::to_string(point));
     buyBtn_ = add<ClickButton>("buyBtn", "shop.buy", "购买");
     buyBtn_->setPos(kW / 2 - 100, 120);
@@ -168,7 +181,7 @@ void CartPage::enterState(int) {
   Clip* bt = add<Clip>("bt", "shop.levup");
   bt->setPos(kW / 2 - 100, 60);
   bt->setSize(200, 120);
-  bt->addKeep<Clip>("scoreTextField", "")->setSize(200, 36);
+  addPrice(*bt, true, 5, 0);
   levupBtn_ = bt->addKeep<ClickButton>("levupBtn", "shop.levupBtn", "升级");
   levupBtn_->setPos(0, 40);
   setBtn_ = add<ClickButton>("setBtn", "shop.set", "使用");
@@ -197,15 +210,17 @@ void CartPage::setup() {
     point = 4000;
   }
   me->gotoAndStop(shown);
-  me->setText("等级 " + std::to_string(shown));
+  me->setText("等级" + std::to_string(shown));
   bt->visible = shown < 3;
   if (Clip* pic = panel_->shopMc()) pic->gotoAndStop(cart_ == 1 ? shown : shown + 1);
   if (setBtn_) {
     if (car == cart_) {
       setBtn_->alpha = 0.3f;
       setBtn_->disarm();
+      setBtn_->setText("使用中");
     } else {
       setBtn_->alpha = 1;
+      setBtn_->setText("使用");
       setBtn_->arm([this] { makeActive(); });
     }
   }

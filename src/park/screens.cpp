@@ -31,7 +31,7 @@ void buildPark(ScreenRoot& root) {
   parkButton(root, "albumBtn", "相册", 260, 793);
   parkButton(root, "gatyaBtn", "抽卡", 480, 793);
   parkButton(root, "setupBtn", "设置", 500, 110);
-  parkButton(root, "movead", "客潮", 20, 200);
+  parkButton(root, "movead", "揽客", 20, 200);
   PressButton* day = parkButton(root, "dayBtn", "聊天", 500, 240);
   day->skin()->addKeep<TalkCounter>();
   root.add<CoinBar>()->x = 20;

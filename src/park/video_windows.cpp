@@ -216,7 +216,7 @@ void DaytimeVideoPanel::update() {
     movep_->alpha = 0.3f;
     movep_->disarm();
     ttc_->gotoAndStop(2);
-    ttc_->setText("还有聊天次数，现在不需要");
+    ttc_->setText("还有聊天次数，暂时不用看哦");
   }
 }
 
