@@ -10,6 +10,7 @@ packages=(
   fonts-noto-cjk fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   librsvg2-common xvfb
+  python3-fonttools
 )
 
 missing=()

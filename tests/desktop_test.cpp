@@ -923,6 +923,9 @@ TEST_F(DesktopRun, TitleAndOpeningAreDrawnWithTheirTexts) {
   Clip* start = find("startBtn");
   ASSERT_NE(start, nullptr);
   EXPECT_GT(title.light(pixelRect(start)), 150) << "no caption on the Start button";
+  // The game's name is lettered above the cart in outlined shapes (the looks draw no text).
+  SDL_Rect above{0, 0, 720, pixelRect(start).y};
+  EXPECT_GT(title.dark(above), 5000) << "the title shows no lettering";
 
   ASSERT_TRUE(run("frames 1\ntap startBtn\nuntil opening 2000\nframes 20"));
   Shot typing = shoot("typing");

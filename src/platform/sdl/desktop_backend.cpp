@@ -29,6 +29,8 @@ namespace vm::sdl {
 
 namespace {
 
+constexpr const char* kWindowTitle = "心动餐车";  // the game's name
+
 int64_t steadyMs() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
@@ -329,7 +331,7 @@ DesktopBackend::DesktopBackend(DesktopConfig cfg) : impl_(std::make_unique<Impl>
       }
     }
   }
-  m.window = SDL_CreateWindow("velmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+  m.window = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                               SDL_WINDOW_RESIZABLE);
   if (!m.window) throw DesktopError(std::string("cannot open a window: ") + SDL_GetError());
   m.renderer = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_ACCELERATED);
