@@ -1,10 +1,10 @@
 // The boys' album (selector, pages, lists, replays) and its web strip.
 #include <gtest/gtest.h>
 
-#include "boys/ad_strip.h"
 #include "boys/album.h"
 #include "boys_support.h"
 #include "platform/save_store.h"
+#include "shell/ad_strip.h"
 #include "shell/layout.h"
 #include "velmora_config.h"
 

@@ -1,10 +1,10 @@
 #include "boys/album.h"
 
-#include "boys/ad_strip.h"
 #include "boys/affection_bar.h"
 #include "boys/scene_request.h"
 #include "platform/save_store.h"
 #include "platform/stage.h"
+#include "shell/ad_strip.h"
 #include "shell/screen_root.h"
 #include "shell/small_clips.h"
 #include "shell/sound.h"

@@ -1,11 +1,11 @@
 #include "cards/card_album.h"
 
-#include "boys/ad_strip.h"
 #include "cards/card_clips.h"
 #include "cards/card_titles.h"
 #include "cards/card_viewer.h"
 #include "platform/save_store.h"
 #include "platform/stage.h"
+#include "shell/ad_strip.h"
 #include "shell/screen_root.h"
 #include "shell/small_clips.h"
 

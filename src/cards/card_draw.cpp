@@ -2,11 +2,11 @@
 
 #include <iostream>
 
-#include "boys/ad_strip.h"
 #include "cards/card_clips.h"
 #include "cards/card_titles.h"
 #include "platform/save_store.h"
 #include "platform/stage.h"
+#include "shell/ad_strip.h"
 #include "shell/coin_bar.h"
 #include "shell/screen_root.h"
 #include "shell/small_clips.h"

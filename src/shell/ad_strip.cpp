@@ -1,4 +1,4 @@
-#include "boys/ad_strip.h"
+#include "shell/ad_strip.h"
 
 #include <algorithm>
 #include <cctype>
