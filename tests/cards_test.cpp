@@ -350,7 +350,7 @@ class CardsTest : public ::testing::Test {
   }
 };
 
-TEST_F(CardsTest, SingleDrawStoresThePaymentBeforeTheCardAndTheCardBeforeAnythingElse) {
+TEST_F(CardsTest, SingleDrawStoresThePaymentAndTheCardTogetherBeforeShowingIt) {
   ASSERT_NO_FATAL_FAILURE(toDraw(650));
   EXPECT_EQ(screen()->child("bar1")->child("scoreTextField")->text(), "650");
   json atTya, atShot;
@@ -358,16 +358,23 @@ TEST_F(CardsTest, SingleDrawStoresThePaymentBeforeTheCardAndTheCardBeforeAnythin
     if (fx == "tyaSE") atTya = onDisk();
     if (fx == "shotSE") atShot = onDisk();
   });
-  size_t fx0 = h().hs.audio.effects.size();
+  size_t fx0 = h().hs.audio.effects.size(), sv0 = h().events("save").size();
   ASSERT_TRUE(h().tap("gatya.g1btn"));
   EXPECT_EQ(effectsSince(fx0), (std::vector<std::string>{"ClickSE", "tyaSE", "shotSE"}));
-  // tyaSE comes before the payment is stored; when the card is revealed the lowered
-  // balance is already on disk, and no card yet.
+  // tyaSE comes before anything is stored; when the card is revealed the lowered balance
+  // and the card are on disk together.
   ASSERT_TRUE(atTya.is_object());
   EXPECT_EQ(atTya["coin"], 650);
+  EXPECT_FALSE(atTya.contains("objd"));
   ASSERT_TRUE(atShot.is_object());
   EXPECT_EQ(atShot["coin"], 350);
-  EXPECT_FALSE(atShot.contains("objd"));
+  EXPECT_EQ(atShot["objd"], onDisk()["objd"]);
+  EXPECT_EQ(total(atShot["objd"]), 1);
+  // One record change: the balance and the card, and nothing after them.
+  auto ev = h().events("save");
+  ASSERT_EQ(ev.size(), sv0 + 2);
+  EXPECT_EQ(ev[sv0]["key"], "coin");
+  EXPECT_EQ(ev[sv0 + 1]["key"], "objd");
   // The first card ever creates the record with its four maps and one entry of 1.
   json rec = onDisk()["objd"];
   ASSERT_TRUE(rec.is_object());
@@ -400,16 +407,19 @@ TEST_F(CardsTest, SingleDrawStoresThePaymentBeforeTheCardAndTheCardBeforeAnythin
   EXPECT_EQ(liveBands(), 1);
 }
 
-TEST_F(CardsTest, TenDrawRevealsOnTheTicksAndKeepsEveryCardAsItIsShown) {
+TEST_F(CardsTest, TenDrawKeepsThePaymentWithAllTenCardsAndRevealsThemOnTheTicks) {
   ASSERT_NO_FATAL_FAILURE(toDraw(3000));
   std::vector<json> atShots;
   spyEffects([&](const std::string& fx) {
     if (fx == "shotSE") atShots.push_back(onDisk());
   });
+  size_t sv0 = h().events("save").size();
   ASSERT_TRUE(h().tap("gatya.g10btn"));
   vm::CardDrawScreen* s = screen();
   ASSERT_EQ(s->stateLabel(), "h2");
   EXPECT_EQ(onDisk()["coin"], 0);
+  EXPECT_EQ(total(onDisk()["objd"]), 10);
+  EXPECT_EQ(h().events("save").size(), sv0 + 2) << "the balance and the ten cards, once";
   vm::Clip* c4 = s->child("c4btn");
   ASSERT_NE(c4, nullptr);
   EXPECT_FALSE(c4->visible);
@@ -431,14 +441,15 @@ TEST_F(CardsTest, TenDrawRevealsOnTheTicksAndKeepsEveryCardAsItIsShown) {
   EXPECT_NEAR(double(closableAt), 3500, 34);
   EXPECT_EQ(s->stateLabel(), "h2");
 
-  // The record on disk holds exactly the cards shown before each reveal.
-  ASSERT_EQ(atShots.size(), 10u);
-  for (size_t k = 0; k < 10; ++k) {
-    EXPECT_EQ(atShots[k]["coin"], 0);
-    EXPECT_EQ(total(atShots[k].value("objd", json::object())), int64_t(k)) << k;
-  }
+  // From the payment on, the record on disk holds the lowered balance and all ten cards:
+  // a draw cut off at any reveal has lost nothing.
   json rec = onDisk()["objd"];
   EXPECT_EQ(total(rec), 10);
+  ASSERT_EQ(atShots.size(), 10u);
+  for (size_t k = 0; k < 10; ++k) {
+    EXPECT_EQ(atShots[k]["coin"], 0) << k;
+    EXPECT_EQ(atShots[k]["objd"], rec) << k;
+  }
   // Grid places and faces: two rows of five; the faces match the record.
   std::map<std::pair<std::string, int>, int64_t> shown;
   const float xs[5] = {90, 205, 320, 435, 550};

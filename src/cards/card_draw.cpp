@@ -149,8 +149,8 @@ void CardDrawScreen::frontStep() {
   g10btn_ = addButton(*this, "g10btn", "抽10次\n3000金币", 340, 360, 240, 170);
   galbumBtn_ = addButton(*this, "galbumBtn", "卡册", 60, 600, 240, 110);
   backBtn_ = addButton(*this, "backBtn", "返回", 340, 600, 240, 110);
-  g1btn_->arm([this] { pay(kOnePrice, "h1"); });
-  g10btn_->arm([this] { pay(kTenPrice, "h2"); });
+  g1btn_->arm([this] { pay(kOnePrice, 1, "h1"); });
+  g10btn_->arm([this] { pay(kTenPrice, 10, "h2"); });
   backBtn_->arm([this] {
     syoukyo();
     if (ScreenRoot* root = rootOf(this)) root->show("game");
@@ -161,7 +161,7 @@ void CardDrawScreen::frontStep() {
   });
 }
 
-void CardDrawScreen::pay(int price, const char* step) {
+void CardDrawScreen::pay(int price, int cards, const char* step) {
   if (coin < price) {
     // Refused: the front step stays exactly as it was.
     playSE(*stage(), "buSE");
@@ -169,17 +169,33 @@ void CardDrawScreen::pay(int price, const char* step) {
   }
   playSE(*stage(), "tyaSE");
   SaveStore& so = stage()->save();
-  // The payment is kept before any card is rolled.
+  // Every card of the draw is rolled now and kept together with the payment in one flush:
+  // the record on disk holds either the old balance and none of the cards, or the new
+  // balance and all of them, whenever the draw is closed, sent away or killed.
+  std::vector<std::string> problems;
+  nlohmann::json record = recordForDraw(so, &problems);
+  reportRecordProblems(problems);
+  Stage* st = stage();
+  RandInt rand = [st](int lo, int hi) { return st->randInt(lo, hi); };
+  paid_.clear();
+  shown_ = 0;
+  for (int k = 1; k <= cards; ++k) {
+    // The tenth card of ten is never N.
+    CardRoll c = k == 10 ? rollTenthCard(rand) : rollOrdinaryCard(rand);
+    addCard(record, c.rarity, c.card);
+    paid_.push_back(c);
+  }
   so.set("coin", coin - price);
+  so.set("objd", std::move(record));
   so.flush();
   syoukyo();
   gotoAndStop(step);
 }
 
-CardRoll CardDrawScreen::roll(bool tenth) {
-  Stage* st = stage();
-  RandInt rand = [st](int lo, int hi) { return st->randInt(lo, hi); };
-  CardRoll c = tenth ? rollTenthCard(rand) : rollOrdinaryCard(rand);
+const CardRoll& CardDrawScreen::nextCard() {
+  static const CardRoll none;
+  if (shown_ >= paid_.size()) return none;  // never: a draw step is entered only when paid
+  const CardRoll& c = paid_[shown_++];
   n = c.n;
   r = c.r;
   sr = c.sr;
@@ -190,21 +206,13 @@ CardRoll CardDrawScreen::roll(bool tenth) {
 CardFace* CardDrawScreen::reveal(const CardRoll& c, float cx, float cy, float scale) {
   auto* face = add<CardFace>(c.rarity, this);
   face->placeCentre(cx, cy, scale);
-  // Each card is kept the moment it is shown.
-  addCard(record_, c.rarity, c.card);
-  SaveStore& so = stage()->save();
-  so.set("objd", record_);
-  so.flush();
   face->showCard(c.card);
   return face;
 }
 
 void CardDrawScreen::singleDraw() {
-  CardRoll c = roll(false);
+  const CardRoll& c = nextCard();
   playSE(*stage(), "shotSE");
-  std::vector<std::string> problems;
-  record_ = recordForDraw(stage()->save(), &problems);
-  reportRecordProblems(problems);
   addCardText(*this, "titleText", "抽卡结果", 170, 120, 300, 56, 36);
   c3btn_ = addButton(*this, "c3btn", "确定", 220, 660, 200, 90);
   single_ = reveal(c, 320, 450, 2);
@@ -222,9 +230,6 @@ void CardDrawScreen::tenDraw() {
   addCardText(*this, "titleText", "十连抽结果", 170, 220, 300, 56, 36);
   c4btn_ = addButton(*this, "c4btn", "确定", 220, 640, 200, 90);
   c4btn_->visible = false;
-  std::vector<std::string> problems;
-  record_ = recordForDraw(stage()->save(), &problems);
-  reportRecordProblems(problems);
   off(gtimer_);
   gtimer_ = setTimer(100, true, [this] { ++count; });
   off(frameFn_);
@@ -235,7 +240,7 @@ void CardDrawScreen::displayListDepthOrder() {
   if (count >= 3 && i < 10) {
     ++i;
     playSE(*stage(), "shotSE");
-    CardRoll c = roll(i == 10);
+    const CardRoll& c = nextCard();
     // Two rows of five: x = 90, 205, 320, 435, 550.
     float cx = i <= 5 ? -25.f + 115.f * i : -25.f + 115.f * i - 575.f;
     float cy = i <= 5 ? 380.f : 500.f;

@@ -1,6 +1,8 @@
-// The card draw ("gatya"): one card for 300 coins or ten for 3000. A paid draw stores the
-// lowered balance before any card is rolled, then rolls, records and shows each card: one
-// large face, or ten small faces coming one by one into a grid of two rows of five.
+// The card draw ("gatya"): one card for 300 coins or ten for 3000. A paid draw rolls all of
+// its cards at once and stores the lowered balance together with every card in one flush,
+// so no moment of the draw leaves coins taken and cards missing; the reveal then only shows
+// what is stored: one large face, or ten small faces coming one by one into a grid of two
+// rows of five.
 #pragma once
 
 #include <memory>
@@ -72,14 +74,17 @@ class CardDrawScreen : public Clip {
   void frontStep();
   void singleDraw();
   void tenDraw();
-  void pay(int price, const char* step);
-  CardRoll roll(bool tenth);
+  void pay(int price, int cards, const char* step);
+  // The next card of the paid draw, into the result fields.
+  const CardRoll& nextCard();
   CardFace* reveal(const CardRoll& c, float cx, float cy, float scale);
   void displayListDepthOrder();
   void closeTen();
 
   std::unique_ptr<AdStrip> band_;
-  nlohmann::json record_;
+  // The cards of the paid draw, rolled and stored at the payment, in reveal order.
+  std::vector<CardRoll> paid_;
+  size_t shown_ = 0;
   CoinBar* bar1_ = nullptr;
   PressButton* g1btn_ = nullptr;
   PressButton* g10btn_ = nullptr;
