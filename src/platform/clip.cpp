@@ -184,7 +184,7 @@ ListenerId Clip::on(PointerKind k, std::function<void(const PointerEvent&)> fn) 
   if (!stage_ || !alive_) return 0;
   Stage::Listener l{};
   l.owner = this;
-  l.kind = int(k);
+  l.kind = listenerKindOf(k);
   l.pointer = std::move(fn);
   return stage_->addListener(std::move(l));
 }
@@ -193,7 +193,7 @@ ListenerId Clip::onApp(AppEvent e, std::function<void()> fn) {
   if (!stage_ || !alive_) return 0;
   Stage::Listener l{};
   l.owner = this;
-  l.kind = e == AppEvent::Background ? 10 : 11;
+  l.kind = listenerKindOf(e);
   l.plain = std::move(fn);
   return stage_->addListener(std::move(l));
 }
@@ -202,7 +202,7 @@ ListenerId Clip::onKey(std::function<void(KeyEvent&)> fn) {
   if (!stage_ || !alive_) return 0;
   Stage::Listener l{};
   l.owner = this;
-  l.kind = 20;
+  l.kind = ListenerKind::Key;
   l.keyFn = std::move(fn);
   return stage_->addListener(std::move(l));
 }
@@ -211,7 +211,7 @@ ListenerId Clip::onFrame(std::function<void()> fn) {
   if (!stage_ || !alive_) return 0;
   Stage::Listener l{};
   l.owner = this;
-  l.kind = 30;
+  l.kind = ListenerKind::Frame;
   l.plain = std::move(fn);
   return stage_->addListener(std::move(l));
 }
@@ -220,7 +220,7 @@ ListenerId Clip::setTimer(int ms, bool repeat, std::function<void()> fn) {
   if (!stage_ || !alive_) return 0;
   Stage::Listener l{};
   l.owner = this;
-  l.kind = 40;
+  l.kind = ListenerKind::Timer;
   l.plain = std::move(fn);
   l.intervalMs = std::max(1, ms);
   l.dueMs = stage_->runningMs() + l.intervalMs;
@@ -239,7 +239,7 @@ void Clip::offAll(PointerKind k) {
   std::vector<ListenerId> keep;
   for (ListenerId id : ids_) {
     auto* l = stage_->find(id);
-    if (l && l->kind == int(k))
+    if (l && l->kind == listenerKindOf(k))
       stage_->removeListener(id);
     else
       keep.push_back(id);
@@ -251,8 +251,7 @@ bool Clip::hasPointerListener() const {
   if (!stage_) return false;
   for (ListenerId id : ids_) {
     auto* l = stage_->find(id);
-    if (l && !l->dead && l->kind <= int(PointerKind::TouchMove) &&
-        l->kind != int(PointerKind::ReleaseAnywhere))
+    if (l && !l->dead && hitsItsClip(l->kind))
       return true;
   }
   return false;

@@ -54,7 +54,7 @@ Stage::Listener* Stage::find(ListenerId id) {
   return it == listeners_.end() ? nullptr : &it->second;
 }
 
-std::vector<ListenerId> Stage::inOrder(int kind) const {
+std::vector<ListenerId> Stage::inOrder(ListenerKind kind) const {
   std::vector<std::pair<uint64_t, ListenerId>> bySeq;
   for (auto& [id, l] : listeners_)
     if (l.kind == kind && !l.dead) bySeq.push_back({l.seq, id});
@@ -65,7 +65,7 @@ std::vector<ListenerId> Stage::inOrder(int kind) const {
   return ids;
 }
 
-void Stage::runPlain(int kind) {
+void Stage::runPlain(ListenerKind kind) {
   for (ListenerId id : inOrder(kind)) {
     Listener* l = find(id);
     if (!l || l->dead) continue;  // removed before its turn
@@ -117,7 +117,7 @@ void Stage::runFrame() {
   for (;;) {
     Listener* next = nullptr;
     for (auto& [id, l] : listeners_) {
-      if (l.kind != 40 || l.dead || l.dueMs > runningMs_) continue;
+      if (l.kind != ListenerKind::Timer || l.dead || l.dueMs > runningMs_) continue;
       if (!next || l.dueMs < next->dueMs || (l.dueMs == next->dueMs && l.seq < next->seq)) next = &l;
     }
     if (!next) break;
@@ -132,7 +132,7 @@ void Stage::runFrame() {
   }
 
   // Frame callbacks in registration order; those added during this pass wait a frame.
-  runPlain(30);
+  runPlain(ListenerKind::Frame);
 
   // Clip steps: every playing clip advances one state.
   std::vector<std::pair<Clip*, std::weak_ptr<bool>>> playing;
@@ -151,15 +151,31 @@ int64_t Stage::msUntilNextFrame() const { return std::max<int64_t>(1, 1000 / cfg
 
 // ---- random numbers
 
+namespace {
+// The high and low 64 bits of a * b.
+void multiply64(uint64_t a, uint64_t b, uint64_t& hi, uint64_t& lo) {
+  const uint64_t a0 = uint32_t(a), a1 = a >> 32, b0 = uint32_t(b), b1 = b >> 32;
+  const uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
+  const uint64_t mid = (p00 >> 32) + uint32_t(p01) + uint32_t(p10);
+  hi = p11 + (p01 >> 32) + (p10 >> 32) + (mid >> 32);
+  lo = (mid << 32) | uint32_t(p00);
+}
+}  // namespace
+
+// A draw in [0, n) by multiply and reject (Lemire): the high half of engine * n, redrawn
+// while the low half falls in the short first stretch. Written out here rather than left to
+// the standard library's distribution, so a seed gives the same numbers on every library;
+// it is the algorithm libstdc++ uses for a 64-bit engine, so the games played so far stay.
 int Stage::randInt(int lo, int hi) {
   if (hi < lo) std::swap(lo, hi);
-  std::uniform_int_distribution<int> d(lo, hi);
-  return d(rng_);
-}
-
-double Stage::randReal() {
-  std::uniform_real_distribution<double> d(0.0, 1.0);
-  return d(rng_);
+  const uint64_t n = uint64_t(int64_t(hi) - int64_t(lo)) + 1;  // 1 to 2^32
+  uint64_t high, low;
+  multiply64(rng_(), n, high, low);
+  if (low < n) {
+    const uint64_t threshold = (0 - n) % n;
+    while (low < threshold) multiply64(rng_(), n, high, low);
+  }
+  return int(int64_t(lo) + int64_t(high));
 }
 
 // ---- input
@@ -181,12 +197,12 @@ void Stage::deliverPointer(Clip* target, PointerKind k, const PointerEvent& ev) 
   if (!target) return;
   std::vector<ListenerId> ids;
   for (auto& [id, l] : listeners_)
-    if (l.owner == target && l.kind == int(k) && !l.dead) ids.push_back(id);
+    if (l.owner == target && l.kind == listenerKindOf(k) && !l.dead) ids.push_back(id);
   for (ListenerId id : ids) callPointer(id, ev);
 }
 
 void Stage::deliverAnywhere(PointerKind k, const PointerEvent& ev) {
-  for (ListenerId id : inOrder(int(k))) callPointer(id, ev);
+  for (ListenerId id : inOrder(listenerKindOf(k))) callPointer(id, ev);
 }
 
 void Stage::callPointer(ListenerId id, const PointerEvent& ev) {
@@ -230,13 +246,13 @@ void Stage::pointerUp(float x, float y) {
   Clip* over = hitClip(x, y);
   PointerEvent ev{x, y, over};
   // Listeners present when the release starts are the ones that hear it.
-  std::vector<ListenerId> anywhere = inOrder(int(PointerKind::ReleaseAnywhere));
+  std::vector<ListenerId> anywhere = inOrder(ListenerKind::ReleaseAnywhere);
   std::vector<ListenerId> rel, clk;
   if (over)
     for (auto& [id, l] : listeners_)
       if (l.owner == over && !l.dead) {
-        if (l.kind == int(PointerKind::Release)) rel.push_back(id);
-        if (l.kind == int(PointerKind::Click) && over == down) clk.push_back(id);
+        if (l.kind == ListenerKind::Release) rel.push_back(id);
+        if (l.kind == ListenerKind::Click && over == down) clk.push_back(id);
       }
   for (ListenerId id : rel) callPointer(id, ev);
   for (ListenerId id : clk) callPointer(id, ev);
@@ -248,7 +264,7 @@ void Stage::key(const std::string& k) {
   Scope scope(*this);
   KeyEvent ev;
   ev.key = k;
-  for (ListenerId id : inOrder(20)) {
+  for (ListenerId id : inOrder(ListenerKind::Key)) {
     Listener* l = find(id);
     if (!l || l->dead) continue;
     auto fn = l->keyFn;
@@ -293,7 +309,7 @@ void Stage::appEvent(AppEvent e) {
   } else {
     backgrounded_ = false;
   }
-  runPlain(e == AppEvent::Background ? 10 : 11);
+  runPlain(listenerKindOf(e));
   if (e == AppEvent::Background && save_) save_->flushDurable();
 }
 

@@ -19,6 +19,22 @@ namespace vm {
 
 class SaveStore;
 
+// What a stage listener waits for: one of the pointer phases on its clip (in the order of
+// PointerKind), an app notice, the back key, every frame, or its timer.
+enum class ListenerKind {
+  Press, Release, Click, ReleaseAnywhere, RollOut, TouchMove,
+  AppBackground, AppReturn, Key, Frame, Timer,
+};
+constexpr ListenerKind listenerKindOf(PointerKind k) { return ListenerKind(int(k)); }
+static_assert(listenerKindOf(PointerKind::TouchMove) == ListenerKind::TouchMove);
+constexpr ListenerKind listenerKindOf(AppEvent e) {
+  return e == AppEvent::Background ? ListenerKind::AppBackground : ListenerKind::AppReturn;
+}
+// A pointer phase that hit-tests its clip (a release anywhere does not).
+constexpr bool hitsItsClip(ListenerKind k) {
+  return k <= ListenerKind::TouchMove && k != ListenerKind::ReleaseAnywhere;
+}
+
 struct StageConfig {
   int fps = 30;
   int64_t startMs = 0;        // wall clock at launch, ms since the epoch
@@ -51,10 +67,8 @@ class Stage {
   int64_t msUntilNextFrame() const;
 
   // ---- random numbers
-  // Uniform whole number in [lo, hi].
+  // Uniform whole number in [lo, hi], the same sequence for a seed on every platform.
   int randInt(int lo, int hi);
-  // Uniform real in [0, 1).
-  double randReal();
 
   // ---- input (coordinates in stage units)
   void pointerDown(float x, float y);
@@ -96,7 +110,7 @@ class Stage {
   struct Listener {
     ListenerId id;
     Clip* owner;
-    int kind;  // 0..5 pointer kinds, 10 app background, 11 app return, 20 key, 30 frame, 40 timer
+    ListenerKind kind;
     std::function<void(const PointerEvent&)> pointer;
     std::function<void()> plain;
     std::function<void(KeyEvent&)> keyFn;
@@ -112,9 +126,9 @@ class Stage {
   void forget(Clip* c);
   Listener* find(ListenerId id);
   // The live listeners of a kind, in registration order: the ones a dispatch calls.
-  std::vector<ListenerId> inOrder(int kind) const;
+  std::vector<ListenerId> inOrder(ListenerKind kind) const;
   // Calls the plain callbacks of a kind in registration order; those added meanwhile wait.
-  void runPlain(int kind);
+  void runPlain(ListenerKind kind);
   Clip* hitClip(float x, float y) const;
   void deliverPointer(Clip* target, PointerKind k, const PointerEvent& ev);
   void deliverAnywhere(PointerKind k, const PointerEvent& ev);
