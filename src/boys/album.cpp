@@ -272,7 +272,7 @@ void EpisodeList::enterState(int) {
       e->arm([this, i] {
         leave();
         if (ScreenRoot* r = rootOf(this))
-          requestScene(*r, menu_->boy().number, SceneKind::Story, i, true);
+          requestScene(*r, menu_->boy().number, SceneKind::Episode, i, true);
       });
     } else {
       e->alpha = kDim;

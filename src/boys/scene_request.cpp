@@ -15,7 +15,7 @@ void requestScene(ScreenRoot& root, int boy, SceneKind kind, int number, bool re
   if (MusicPlayer* m = root.bgmc()) m->stopMusic();
   root.pflag = number;
   root.aflag = replay;
-  root.show(kind == SceneKind::Story ? b.storyScreenLabel() : b.giftScreenLabel());
+  root.show(kind == SceneKind::Episode ? b.storyScreenLabel() : b.giftScreenLabel());
 }
 
 void startFirstMeeting(ScreenRoot& root, int boy) {
@@ -24,14 +24,14 @@ void startFirstMeeting(ScreenRoot& root, int boy) {
   SaveStore& so = root.so();
   so.set(b.levKey(), 1);
   so.flush();
-  requestScene(root, b.number, SceneKind::Story, 1, false);
+  requestScene(root, b.number, SceneKind::Episode, 1, false);
 }
 
 void startLevelUpEpisode(ScreenRoot& root, int boy) {
   const BoyProfile& b = boyProfile(boy);
   int level = std::clamp(root.so().getInt(b.levKey()), 1, b.levelCap);
   root.kflag = b.number;
-  requestScene(root, b.number, SceneKind::Story, level, false);
+  requestScene(root, b.number, SceneKind::Episode, level, false);
 }
 
 }  // namespace vm

@@ -8,7 +8,8 @@ namespace vm {
 
 class ScreenRoot;
 
-enum class SceneKind { Story, Gift };
+// A story episode or a gift scene: what the switchers play and the scene files hold.
+enum class SceneKind { Episode, Gift };
 
 // Stops bgmc, sets pflag := number and aflag := replay, shows the boy's screen of `kind`.
 void requestScene(ScreenRoot& root, int boy, SceneKind kind, int number, bool replay);

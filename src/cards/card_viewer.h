@@ -39,8 +39,6 @@ class CardViewer : public Clip {
 
   Rarity rarity() const { return rarity_; }
   int card() const { return card_; }
-  // The picture addresses of this viewer (one).
-  const std::vector<std::string>& IMAGE_URL() const { return urls_; }
   // Starts the download again when the viewer is idle; does nothing while it is busy.
   void reopen();
   bool idle() const { return state() == 1; }

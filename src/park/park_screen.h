@@ -68,7 +68,6 @@ class ParkScreen : public Clip, public ParkOps {
   bool left() const { return left_; }           // Reset has run: the park is thrown away
   bool loopRunning() const { return loopOn_; }
   bool pollRunning() const { return pollOn_; }
-  bool bstRunning() const { return bstTimer_ != 0; }
   int customers() const;                        // the list less the boy
 
   // `RandGetInt`: 1..n, never the previous draw twice in a row.

@@ -28,10 +28,8 @@ class Walker : public Clip {
 
   // Frame steps that are running, for the park and tests.
   bool walkingIn() const { return walkIn_ != 0; }
-  bool wandering() const { return wander_ != 0; }
   bool listeningForSwipe() const { return swipe_ != 0; }
   bool mirrored() const { return mirrored_; }
-  double figureX() const { return appX_; }
 
   Clip* app = nullptr;    // the figure: "lm" walks, "ls" stands; mirrored faces right
   Clip* hitMc = nullptr;  // the walker's hit area for the counter test
@@ -107,7 +105,6 @@ class BoyWalker : public Walker {
   bool isBoy() const override { return true; }
   int boy() const { return boy_; }
   int klev = 0;  // his level when he came into being (0 = not met)
-  bool gliding() const { return glide_ != 0; }
 
  protected:
   void comeIntoBeing() override;

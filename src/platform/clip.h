@@ -82,7 +82,6 @@ class Clip {
   // ---- tree
   Clip* parent() const { return parent_; }
   Stage* stage() const { return stage_; }
-  bool attached() const { return stage_ != nullptr && alive_; }
   const std::vector<Clip*>& children() const { return order_; }
   Clip* child(const std::string& name) const;  // first child of that instance name
   // Adds a child owned by the current state: it goes away when this clip leaves the state.

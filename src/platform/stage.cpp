@@ -147,8 +147,6 @@ void Stage::runFrame() {
   }
 }
 
-int64_t Stage::msUntilNextFrame() const { return std::max<int64_t>(1, 1000 / cfg_.fps); }
-
 // ---- random numbers
 
 namespace {
@@ -199,10 +197,6 @@ void Stage::deliverPointer(Clip* target, PointerKind k, const PointerEvent& ev) 
   for (auto& [id, l] : listeners_)
     if (l.owner == target && l.kind == listenerKindOf(k) && !l.dead) ids.push_back(id);
   for (ListenerId id : ids) callPointer(id, ev);
-}
-
-void Stage::deliverAnywhere(PointerKind k, const PointerEvent& ev) {
-  for (ListenerId id : inOrder(listenerKindOf(k))) callPointer(id, ev);
 }
 
 void Stage::callPointer(ListenerId id, const PointerEvent& ev) {

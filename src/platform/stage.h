@@ -63,8 +63,6 @@ class Stage {
   void setWallClock(int64_t ms) { wallOffset_ = ms - runningMs_; }
   // Runs one display frame: service events, due timers, frame callbacks, clip steps.
   void runFrame();
-  // Milliseconds until the next timer or frame is due (for a sleeping loop).
-  int64_t msUntilNextFrame() const;
 
   // ---- random numbers
   // Uniform whole number in [lo, hi], the same sequence for a seed on every platform.
@@ -94,12 +92,10 @@ class Stage {
   // ---- trace: one JSON object per observable event
   using TraceSink = std::function<void(const nlohmann::json&)>;
   void setTraceSink(TraceSink s) { trace_ = std::move(s); }
-  bool tracing() const { return bool(trace_); }
   void trace(const std::string& kind, nlohmann::json fields = nlohmann::json::object());
 
   // Deletion of clips taken off the tree waits until no handler is running.
   void bury(std::unique_ptr<Clip> c);
-  bool dispatching() const { return depth_ > 0; }
 
   // A clip entered a labelled state (for the trace).
   void noteState(Clip* c);
@@ -131,7 +127,6 @@ class Stage {
   void runPlain(ListenerKind kind);
   Clip* hitClip(float x, float y) const;
   void deliverPointer(Clip* target, PointerKind k, const PointerEvent& ev);
-  void deliverAnywhere(PointerKind k, const PointerEvent& ev);
   // Calls one pointer listener, unless it was removed before its turn.
   void callPointer(ListenerId id, const PointerEvent& ev);
   void endDispatch();

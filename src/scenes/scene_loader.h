@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-namespace vm {
+#include "boys/scene_request.h"
 
-enum class SceneKind { Episode, Gift };
+namespace vm {
 
 // "episode", "gift".
 const char* sceneKindName(SceneKind k);

@@ -45,7 +45,6 @@ class StoryScene : public TextOwner {
 
   const SceneData& data() const { return data_; }
   int step() const { return state(); }
-  int boyNumber() const { return data_.boy; }
   // Null before step 2.
   TextBox* textBox() const { return box_; }
   // The scene's music player of that instance name, once it has been shown; else null.
