@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "boys/affection_bar.h"
-#include "boys/content_hooks.h"
 #include "boys/profile.h"
 #include "shell/music.h"
 #include "shell/screen_root.h"
@@ -53,8 +52,6 @@ class FixtureScene : public vm::Clip {
 class BoysTest : public ::testing::Test {
  protected:
   vmtest::GameHarness h;
-  vm::TalkMaker oldTalk;
-  vm::SceneMaker oldScene;
   std::vector<std::tuple<int, bool, int>> scenesMade;
   std::vector<std::pair<int, int>> talksMade;
   bool scenesExist = true;
@@ -64,20 +61,16 @@ class BoysTest : public ::testing::Test {
     ASSERT_TRUE(h.toTitleReady());
     h.save().set("ft", true);
     ASSERT_TRUE(h.startFromTitle("game"));
-    // After the launch: the app may have wired the real makers.
-    oldTalk = vm::setTalkMaker([this](int boy, int talk) -> std::unique_ptr<vm::Clip> {
+    // In place of the makers the app registered on the root.
+    h.root().registerTalkMaker([this](int boy, int talk) -> std::unique_ptr<vm::Clip> {
       talksMade.push_back({boy, talk});
       return std::make_unique<FixtureTalk>(boy, talk);
     });
-    oldScene = vm::setSceneMaker([this](int boy, bool gift, int n) -> std::unique_ptr<vm::Clip> {
+    h.root().registerSceneMaker([this](int boy, bool gift, int n) -> std::unique_ptr<vm::Clip> {
       if (!scenesExist) return nullptr;
       scenesMade.push_back({boy, gift, n});
       return std::make_unique<FixtureScene>(boy, gift, n);
     });
-  }
-  void TearDown() override {
-    vm::setTalkMaker(std::move(oldTalk));
-    vm::setSceneMaker(std::move(oldScene));
   }
 
   // Shows a screen, then sets the keys (after whatever the old screen saved on leaving),

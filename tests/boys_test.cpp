@@ -168,7 +168,7 @@ TEST_F(BoysTest, RoomButtonsAreInertOnceATalkIsShownAndTalkWaitsWhileTheShopIsOp
 }
 
 TEST_F(BoysTest, RoomWithoutATalkGoesOnToThePark) {
-  vm::setTalkMaker({});
+  h.root().registerTalkMaker({});
   enter("k2a", {{"k2lev", 1}, {"kpkp", 3}});
   ASSERT_TRUE(h.tap("bmae"));
   h.frames(2);

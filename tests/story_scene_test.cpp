@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "boys/cast.h"
-#include "boys/content_hooks.h"
 #include "scenes/scenes.h"
 #include "scenes/story_scene.h"
 #include "shell/music.h"
@@ -25,8 +24,8 @@ class StoryFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     h.launch();
-    // After the launch, which wires the game's own makers.
-    old_ = setSceneMaker([this](int boy, bool gift, int number) -> std::unique_ptr<Clip> {
+    // In place of the game's own maker, registered at the launch.
+    h.root().registerSceneMaker([this](int boy, bool gift, int number) -> std::unique_ptr<Clip> {
       if (forced_) return std::make_unique<StoryScene>(*forced_);
       return makeStoryScene(boy, gift, number);
     });
@@ -38,7 +37,6 @@ class StoryFixture : public ::testing::Test {
     h.save().set("hhhhh", 1000.0);
     h.save().flush();
   }
-  void TearDown() override { setSceneMaker(std::move(old_)); }
 
   // Shows the boy's story or gift screen the way every starter does.
   StoryScene* start(int boy, bool gift, int number, bool replay = false) {
@@ -92,7 +90,6 @@ class StoryFixture : public ::testing::Test {
 
   vmtest::GameHarness h;
   const SceneData* forced_ = nullptr;
-  SceneMaker old_;
 };
 
 // ---- every scene, step by step

@@ -1,6 +1,5 @@
 // Which code builds which screen: the only place that knows every subsystem.
 #include "app/game.h"
-#include "boys/content_hooks.h"
 #include "boys/screens.h"
 #include "cards/screens.h"
 #include "park/screens.h"
@@ -16,8 +15,8 @@ void registerAllScreens(ScreenRoot& root) {
   registerBoysScreens(root);
   registerCardScreens(root);
   // The rooms show the conversations and the switchers the story scenes.
-  setTalkMaker(makeConversation);
-  setSceneMaker(makeStoryScene);
+  root.registerTalkMaker(makeConversation);
+  root.registerSceneMaker(makeStoryScene);
 }
 
 }  // namespace vm

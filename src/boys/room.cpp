@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "boys/affection_bar.h"
-#include "boys/content_hooks.h"
 #include "boys/gift_shop.h"
 #include "platform/save_store.h"
 #include "platform/stage.h"
@@ -55,7 +54,8 @@ void BoyRoom::enterState(int n) {
   }
   // A talk: the conversation sits on its own state, with its own bar.
   int talk = n - 2;
-  std::unique_ptr<Clip> c = makeTalk(boy_->number, talk);
+  ScreenRoot* root = rootOf(this);
+  std::unique_ptr<Clip> c = root ? root->makeTalk(boy_->number, talk) : nullptr;
   if (!c) {
     // No such talk: go on to the park rather than leave the player in an empty room.
     showNextFrame(*this, "game");

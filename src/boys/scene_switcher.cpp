@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "boys/content_hooks.h"
 #include "shell/screen_root.h"
 
 namespace vm {
@@ -41,7 +40,9 @@ void SceneSwitcher::enterState(int n) {
     return;
   }
   // A state beyond the entries holds no scene.
-  std::unique_ptr<Clip> scene = n - 1 <= entries_ ? makeScene(boy_->number, gift_, n - 1) : nullptr;
+  ScreenRoot* root = rootOf(this);
+  std::unique_ptr<Clip> scene =
+      root && n - 1 <= entries_ ? root->makeScene(boy_->number, gift_, n - 1) : nullptr;
   if (!scene) {
     showNextFrame(*this, "game");
     return;

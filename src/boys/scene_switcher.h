@@ -1,6 +1,6 @@
 // SceneSwitcher: the clip on a boy's story screen ("k1c".."k6c") or gift screen
 // ("k1b".."k6b"). Its first state shows no scene; on arrival it shows entry "ep" + pflag,
-// where the scene made by makeScene() sits as the child "scene" and plays by itself.
+// where the scene made by ScreenRoot::makeScene() sits as the child "scene" and plays by itself.
 // A pflag outside its entries, or an entry without a scene, goes on to the park ("game")
 // at the next display frame instead of leaving an empty screen.
 #pragma once

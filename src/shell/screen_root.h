@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,23 @@ class ScreenRoot : public Clip {
   static const std::vector<std::string>& screenLabels();
 
   void registerScreen(const std::string& label, Factory f);
+
+  // Builds boy `boy`'s conversation `talk` (1..8); a room adopts it as the state-owned child
+  // "talk" of its state "tk<talk>".
+  using TalkMaker = std::function<std::unique_ptr<Clip>(int boy, int talk)>;
+  // Builds boy `boy`'s gift scene (gift = true) or story episode `number`, or null when there
+  // is none; a switcher adopts it as the state-owned child "scene" of its entry "ep<number>".
+  using SceneMaker = std::function<std::unique_ptr<Clip>(int boy, bool gift, int number)>;
+  // Registered like the screens by the app at start-up; until then (or when replaced by an
+  // empty one) the makers below return null and the room or switcher goes on to the park.
+  void registerTalkMaker(TalkMaker m) { talkMaker_ = std::move(m); }
+  void registerSceneMaker(SceneMaker m) { sceneMaker_ = std::move(m); }
+  std::unique_ptr<Clip> makeTalk(int boy, int talk) const {
+    return talkMaker_ ? talkMaker_(boy, talk) : nullptr;
+  }
+  std::unique_ptr<Clip> makeScene(int boy, bool gift, int number) const {
+    return sceneMaker_ ? sceneMaker_(boy, gift, number) : nullptr;
+  }
   // Shows a screen by label. Unknown labels are a programming error and are ignored.
   void show(const std::string& label);
   std::string screen() const { return stateLabel(); }
@@ -64,6 +82,8 @@ class ScreenRoot : public Clip {
   void timeOver();
   void onExit(KeyEvent& e);
   std::map<std::string, Factory> factories_;
+  TalkMaker talkMaker_;
+  SceneMaker sceneMaker_;
   MusicPlayer* bgmc_ = nullptr;
   ParkOps* park_ = nullptr;
   bool exitHooked_ = false;
