@@ -38,6 +38,7 @@
 #include "platform/sdl/fonts.h"
 #include "platform/sdl/looks.h"
 #include "platform/sdl/net.h"
+#include "platform/sdl/scene_renderer.h"
 #include "platform/sdl/synth.h"
 #include "platform/sdl/text_layout.h"
 #include "platform/sdl/view.h"
@@ -159,41 +160,54 @@ TEST(DesktopTextLayout, DecodesUtf8AndReplacesBrokenBytes) {
 
 // ---- the stage in the window --------------------------------------------------------------
 
-TEST(DesktopView, BandsMatchTheStoredScreenMetrics) {
-  // The layout rule places things by the stored metrics; the window must show the stage so
-  // that the rule's top and bottom edges are the visible ones: -hhhh and hhhhh on a tall
-  // screen, the stage's own edges (with bands at the sides) on a squat one.
+TEST(DesktopView, EveryWindowShowsTheWholePhoneScreenTheMetricsDescribe) {
+  // The layout rule places things by the metrics of the phone screen; whatever the window's
+  // size, the window shows that whole screen, scaled uniformly and centred: its top and bottom
+  // are the rule's edges (-hhhh and hhhhh on a tall screen, the stage's own edges with bands
+  // at the sides on a squat one), with bars where the window's shape differs.
   struct Size {
     int w, h;
   };
-  for (Size s : {Size{720, 1280}, Size{1080, 1920}, Size{640, 960}, Size{600, 800}, Size{800, 600},
-                 Size{481, 1013}}) {
-    View v = View::forWindow(s.w, s.h);
+  const std::vector<Size> phones = {{720, 1280}, {1080, 1920}, {640, 960}, {600, 800}, {800, 600}, {481, 1013}};
+  const std::vector<Size> windows = {{500, 700}, {1000, 1300}, {1920, 1080}, {300, 1500}, {720, 1280}};
+  for (Size p : phones) {
     ScreenInfo info;
-    info.visibleW = float(s.w);
-    info.visibleH = float(s.h);
+    info.visibleW = float(p.w);
+    info.visibleH = float(p.h);
     Metrics m = computeMetrics(info);
     Layout l{m.pad, m.ssh, m.hhhh, m.hhhhh};
     bool squat = m.pad < 1.5;
-    EXPECT_NEAR(v.toStageY(0), l.top(), 1e-3) << s.w << "x" << s.h;
-    EXPECT_NEAR(v.toStageY(float(s.h)), l.bottom(), 1e-3) << s.w << "x" << s.h;
-    float side = squat ? (float(s.w) / v.scale() - 640) / 2 : 0;
-    EXPECT_NEAR(v.toStageX(0), -side, 1e-3) << s.w << "x" << s.h;
-    EXPECT_NEAR(v.toStageX(float(s.w)), 640 + side, 1e-3) << s.w << "x" << s.h;
-    EXPECT_NEAR(v.toPixelX(v.toStageX(123.5f)), 123.5f, 1e-3);
-    EXPECT_NEAR(v.toPixelY(v.toStageY(77.25f)), 77.25f, 1e-3);
+    std::vector<Size> all = windows;
+    all.push_back(p);
+    for (Size w : all) {
+      SCOPED_TRACE(std::to_string(p.w) + "x" + std::to_string(p.h) + " in " + std::to_string(w.w) + "x" +
+                   std::to_string(w.h));
+      View v = View::forWindow(w.w, w.h, 640, 960, p.w, p.h);
+      // The phone screen: inside the window, centred, of the phone's shape, touching two sides.
+      EXPECT_GE(v.vx, -1e-3);
+      EXPECT_GE(v.vy, -1e-3);
+      EXPECT_LE(v.vx + v.vw, w.w + 1e-3);
+      EXPECT_LE(v.vy + v.vh, w.h + 1e-3);
+      EXPECT_NEAR(v.vx * 2 + v.vw, float(w.w), 1e-3);
+      EXPECT_NEAR(v.vy * 2 + v.vh, float(w.h), 1e-3);
+      EXPECT_NEAR(v.vh / v.vw, float(p.h) / float(p.w), 1e-4);
+      EXPECT_TRUE(std::abs(v.vw - float(w.w)) < 1e-3 || std::abs(v.vh - float(w.h)) < 1e-3);
+      // Its edges are the layout rule's.
+      EXPECT_NEAR(v.toStageY(v.vy), l.top(), 1e-2);
+      EXPECT_NEAR(v.toStageY(v.vy + v.vh), l.bottom(), 1e-2);
+      float side = squat ? (v.vw / v.scale() - 640) / 2 : 0;
+      EXPECT_NEAR(v.toStageX(v.vx), -side, 1e-2);
+      EXPECT_NEAR(v.toStageX(v.vx + v.vw), 640 + side, 1e-2);
+      EXPECT_NEAR(v.toPixelX(v.toStageX(123.5f)), 123.5f, 1e-3);
+      EXPECT_NEAR(v.toPixelY(v.toStageY(77.25f)), 77.25f, 1e-3);
+    }
   }
-}
-
-TEST(DesktopView, FullScreenOnAWideDisplayKeepsThePhoneShape) {
-  View v = View::forWindow(1920, 1080, 640, 960, 720, 1280);
-  EXPECT_NEAR(v.vw, 1080.0f * 720 / 1280, 1e-3);
-  EXPECT_NEAR(v.vx, (1920 - v.vw) / 2, 1e-3);
-  EXPECT_NEAR(v.toStageX(v.vx), 0, 1e-3);
-  // A window already narrower than the phone is left as it is.
-  View n = View::forWindow(500, 1200, 640, 960, 720, 1280);
-  EXPECT_EQ(n.vx, 0);
-  EXPECT_EQ(n.vw, 500);
+  // Without a phone size the window itself is the screen.
+  View whole = View::forWindow(500, 700);
+  EXPECT_EQ(whole.vx, 0);
+  EXPECT_EQ(whole.vy, 0);
+  EXPECT_EQ(whole.vw, 500);
+  EXPECT_EQ(whole.vh, 700);
 }
 
 // ---- ad simulator -------------------------------------------------------------------------
@@ -836,6 +850,10 @@ class DesktopRun : public ::testing::Test {
     hooks.ad = [be](const std::string& op, const std::string& pos) { return be->scriptAd(op, pos); };
     hooks.net = [be](bool up) { return be->scriptNet(up); };
     hooks.download = [be](const std::string& op) { return be->scriptDownload(op); };
+    hooks.window = [be](int w, int h) {
+      be->resizeWindow(w, h);
+      return std::string();
+    };
     driver = std::make_unique<Driver>(*game, nullptr, nullptr, hooks);
     driver->setOutput(dumps);
   }
@@ -901,6 +919,22 @@ class DesktopRun : public ::testing::Test {
   std::ostringstream dumps;
   fs::path shotDir;
 };
+
+const char* kToPark = R"(
+save set ft true
+save set fname "林"
+save set mname "小雨"
+save set car 1
+save set car1lev 1
+save set kpkp 3
+save set cmc 3
+save set ct 1800
+until title 5000
+ad dismiss-splash
+frames 2
+tap startBtn
+until game 3000
+)";
 
 const char* kToOpening = R"(
 until title 5000
@@ -1099,6 +1133,53 @@ TEST_F(DesktopRun, ScreenMetricsComeFromTheWindow) {
   backend->toStage(0, 0, sx, sy);
   EXPECT_NEAR(sy, 0, 0.01);
   EXPECT_NEAR(sx, -40, 0.01);
+}
+
+TEST_F(DesktopRun, AResizedWindowShowsTheWholePhoneScreen) {
+  start(true, 720, 1280);
+  ASSERT_TRUE(run(std::string(kToPark) + "frames 5"));
+  Clip* coins = find("bar1");
+  Clip* bottom = find("cusBtn");
+  ASSERT_NE(coins, nullptr);
+  ASSERT_NE(bottom, nullptr);
+  struct Size {
+    int w, h;
+  };
+  for (Size w : {Size{500, 700}, Size{1000, 1300}, Size{720, 1280}}) {
+    SCOPED_TRACE(std::to_string(w.w) + "x" + std::to_string(w.h));
+    ASSERT_TRUE(run("window " + std::to_string(w.w) + "x" + std::to_string(w.h) + "\nframes 1"));
+    // The game still sees the phone screen it was laid out for.
+    EXPECT_EQ(backend->screenInfo().visibleW, 720);
+    EXPECT_EQ(backend->screenInfo().visibleH, 1280);
+    Shot shot = shoot("resized");
+    ASSERT_EQ(shot.w, w.w);
+    ASSERT_EQ(shot.h, w.h);
+    // The phone's top and bottom edges (as the layout rule placed things) are on screen, and
+    // the coin bar at the top and the buttons at the bottom are drawn whole.
+    Layout l = Layout::read(game->save());
+    float px, top, bot;
+    backend->toPixel(0, float(l.top()), px, top);
+    backend->toPixel(0, float(l.bottom()), px, bot);
+    EXPECT_GE(top, -0.5f);
+    EXPECT_LE(bot, float(w.h) + 0.5f);
+    EXPECT_NEAR(bot - top, std::min(float(w.h), float(w.w) * 1280 / 720), 1.0f);
+    for (Clip* c : {coins, bottom}) {
+      SDL_Rect r = pixelRect(c);
+      EXPECT_GE(r.y, 0) << c->name();
+      EXPECT_LE(r.y + r.h, w.h) << c->name();
+      EXPECT_GE(r.x, 0) << c->name();
+      EXPECT_LE(r.x + r.w, w.w) << c->name();
+      EXPECT_GT(shot.colours(r), 8u) << c->name() << " is not drawn";
+    }
+    // Where the window is wider or taller than the phone, plain bars fill the rest.
+    SDL_Color corner = shot.at(0, 0);
+    bool bars = w.w * 1280 != w.h * 720;
+    if (bars) {
+      EXPECT_EQ(corner.r, SceneRenderer::kBars.r);
+      EXPECT_EQ(corner.g, SceneRenderer::kBars.g);
+      EXPECT_EQ(corner.b, SceneRenderer::kBars.b);
+    }
+  }
 }
 
 // ---- network --------------------------------------------------------------------------------

@@ -54,6 +54,10 @@ int runDesktop(const AppOptions& o) {
   hooks.ad = [be](const std::string& op, const std::string& pos) { return be->scriptAd(op, pos); };
   hooks.net = [be](bool up) { return be->scriptNet(up); };
   hooks.download = [be](const std::string& op) { return be->scriptDownload(op); };
+  hooks.window = [be](int w, int h) {
+    be->resizeWindow(w, h);
+    return std::string();
+  };
   Driver driver(game, nullptr, nullptr, hooks);
   bool ok = driver.runFile(o.script);
   int rc = 0;

@@ -32,6 +32,8 @@
 //                            answer the oldest pending picture download (runs a frame; fails
 //                            when none is pending)
 //   download hold            leave downloads pending (the default; states it in a script)
+//   window WxH               desktop: resize the window to W x H pixels, as a player dragging
+//                            its border would (the phone screen and its metrics stay)
 //   music end TRACK          the track's active playbacks end as if their loops ran out
 //                            (runs a frame)
 //   save set KEY JSON        store a value in the record and flush it
@@ -309,7 +311,7 @@ void Driver::runLine(std::string_view line) {
       {"ad", &Driver::cmdAd},             {"net", &Driver::cmdNet},
       {"download", &Driver::cmdDownload}, {"music", &Driver::cmdMusic},
       {"save", &Driver::cmdSave},         {"expect", &Driver::cmdExpect},
-      {"dump", &Driver::cmdDump},
+      {"dump", &Driver::cmdDump},         {"window", &Driver::cmdWindow},
   };
   if (cmd == "background" || cmd == "return") {
     a.end();
@@ -710,6 +712,19 @@ void Driver::cmdDownload(Args& a) {
   auto* dl = &hs_->downloads;
   bool ok = w == "ok";
   deliver([dl, ok] { dl->completeOldest(ok); }, "download");
+}
+
+void Driver::cmdWindow(Args& a) {
+  std::string w = a.word("the window's size WxH");
+  a.end();
+  size_t x = w.find('x');
+  int64_t ww = 0, wh = 0;
+  if (x == std::string::npos || !parseNumber(w.substr(0, x), ww) || !parseNumber(w.substr(x + 1), wh) ||
+      ww < 1 || wh < 1 || ww > 16384 || wh > 16384)
+    fail("expected the window's size as WIDTHxHEIGHT in pixels (e.g. 500x700), got '" + w + "'");
+  if (!hooks_.window) fail("'window' needs the desktop window");
+  std::string err = hooks_.window(int(ww), int(wh));
+  if (!err.empty()) fail(err);
 }
 
 void Driver::cmdMusic(Args& a) {

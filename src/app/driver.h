@@ -49,6 +49,8 @@ struct DriverHooks {
   std::function<std::string(bool up)> net;
   // download: op is "ok", "fail" or "hold".
   std::function<std::string(const std::string& op)> download;
+  // window: resize the window to w x h pixels (the phone screen stays as it is).
+  std::function<std::string(int w, int h)> window;
 };
 
 class Driver {
@@ -105,6 +107,7 @@ class Driver {
   void cmdAd(Args& a);
   void cmdNet(Args& a);
   void cmdDownload(Args& a);
+  void cmdWindow(Args& a);
   void cmdMusic(Args& a);
   void cmdSave(Args& a);
   void cmdExpect(Args& a);

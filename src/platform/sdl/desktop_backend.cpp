@@ -108,14 +108,12 @@ struct DesktopBackend::Impl {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer, &w, &h);
     if (w <= 0 || h <= 0) SDL_GetWindowSize(window, &w, &h);
-    // In full screen on a wide display keep a phone-shaped area (the window's own shape).
-    if (fullscreen)
-      view = View::forWindow(w, h, 640, 960, cfg.screenW, cfg.screenH);
-    else
-      view = View::forWindow(w, h, 640, 960);
+    // Windowed, resized or in full screen, the window shows the whole phone screen, and
+    // the game's metrics describe that same screen whatever the window's shape.
+    view = View::forWindow(w, h, 640, 960, cfg.screenW, cfg.screenH);
     scene->setView(view);
-    screen.visibleW = view.vw;
-    screen.visibleH = view.vh;
+    screen.visibleW = float(cfg.screenW);
+    screen.visibleH = float(cfg.screenH);
     SDL_Rect b;
     int display = SDL_GetWindowDisplayIndex(window);
     if (display >= 0 && SDL_GetDisplayBounds(display, &b) == 0 && b.w > 0 && b.h > 0) {
@@ -494,6 +492,14 @@ bool DesktopBackend::screenshot(const std::filesystem::path& file, std::string* 
   SDL_RenderPresent(m.renderer);
   if (!ok && error) *error = "cannot write " + file.string() + ": " + why;
   return ok;
+}
+
+void DesktopBackend::resizeWindow(int w, int h) {
+  Impl& m = *impl_;
+  SDL_SetWindowSize(m.window, std::max(1, w), std::max(1, h));
+  pumpWindowEvents();
+  // Some video drivers resize without telling: take the new size either way.
+  m.updateView();
 }
 
 // ---- script commands

@@ -68,6 +68,9 @@ class DesktopBackend {
   void requestQuit();
   bool quitRequested() const;
 
+  // Resizes the window as a player dragging its border would (the phone screen stays).
+  void resizeWindow(int w, int h);
+
   // Script commands for the outside services; each returns "" or why it could not be done.
   std::string scriptAd(const std::string& op, const std::string& position);
   std::string scriptNet(bool up);

@@ -1,14 +1,16 @@
-// The mapping between the 640x960 stage and the window's pixels. The stage is shown whole,
-// scaled uniformly and centred: a tall screen shows bands above and below it (the `hhhh`
-// of the stored metrics), a squat one bands left and right, where the layout rule keeps
-// to the stage's own edges.
+// The mapping between the 640x960 stage and the window's pixels. The window shows the whole
+// phone screen the layout rule placed things on, scaled uniformly and centred, with bars
+// where the window's shape differs from the phone's. Inside the phone screen the stage is
+// shown whole and centred too: a tall screen shows bands above and below it (the `hhhh` of
+// the stored metrics), a squat one bands left and right, where the layout rule keeps to the
+// stage's own edges.
 #pragma once
 
 namespace vm::sdl {
 
 struct View {
-  // The visible area inside the window, in pixels. Normally the whole window; in full
-  // screen on a wide display it is the largest phone-shaped area centred in it.
+  // The phone screen inside the window, in pixels: the largest area of the phone's shape
+  // centred in the window (the whole window when it has that shape).
   float vx = 0, vy = 0, vw = 720, vh = 1280;
   float stageW = 640, stageH = 960;
 
@@ -21,20 +23,22 @@ struct View {
   float toStageX(float px) const { return (px - originX()) / scale(); }
   float toStageY(float py) const { return (py - originY()) / scale(); }
 
-  // The view for a window of w x h pixels. `maxAspectW`/`maxAspectH` (when both are
-  // positive) cap how wide the visible area may be relative to its height: wider windows
-  // get side bars instead of a stage cut down to a strip.
-  static View forWindow(int w, int h, float stageW = 640, float stageH = 960, int maxAspectW = 0,
-                        int maxAspectH = 0) {
+  // The view for a window of w x h pixels showing a phone screen of phoneW x phoneH pixels
+  // (its shape is what counts). Without a phone size the whole window is the screen.
+  static View forWindow(int w, int h, float stageW = 640, float stageH = 960, int phoneW = 0,
+                        int phoneH = 0) {
     View v;
     v.stageW = stageW > 0 ? stageW : 640;
     v.stageH = stageH > 0 ? stageH : 960;
     v.vw = float(w > 0 ? w : 1);
     v.vh = float(h > 0 ? h : 1);
-    if (maxAspectW > 0 && maxAspectH > 0 && v.vw * maxAspectH > v.vh * maxAspectW) {
-      float cw = v.vh * float(maxAspectW) / float(maxAspectH);
-      v.vx = (v.vw - cw) / 2;
-      v.vw = cw;
+    if (phoneW > 0 && phoneH > 0) {
+      float k = v.vw / float(phoneW) < v.vh / float(phoneH) ? v.vw / float(phoneW) : v.vh / float(phoneH);
+      float pw = float(phoneW) * k, ph = float(phoneH) * k;
+      v.vx = (v.vw - pw) / 2;
+      v.vy = (v.vh - ph) / 2;
+      v.vw = pw;
+      v.vh = ph;
     }
     return v;
   }
