@@ -45,6 +45,7 @@
 #include "platform/stage.h"
 #include "shell/layout.h"
 #include "shell/screen_root.h"
+#include "shell/small_clips.h"
 
 namespace fs = std::filesystem;
 using namespace vm;
@@ -1133,6 +1134,68 @@ TEST_F(DesktopRun, ScreenMetricsComeFromTheWindow) {
   backend->toStage(0, 0, sx, sy);
   EXPECT_NEAR(sy, 0, 0.01);
   EXPECT_NEAR(sx, -40, 0.01);
+}
+
+TEST_F(DesktopRun, AMouseReleaseLeavesTheButtonAsALiftedFingerDoes) {
+  // Each park button opens its panel on the release; closing the panel shows the button
+  // again, idle, not with the pressed look it had when the mouse went up over it.
+  start(/*scripted=*/false, 540, 960);
+  ASSERT_TRUE(run(std::string(kToPark) + "frames 5"));
+  auto mouse = [&](Uint32 type, float sx, float sy) {
+    float px, py;
+    backend->toPixel(sx, sy, px, py);
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.x = int(px);
+      e.motion.y = int(py);
+    } else {
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+      e.button.x = int(px);
+      e.button.y = int(py);
+    }
+    SDL_PushEvent(&e);
+    backend->pumpWindowEvents();
+  };
+  auto click = [&](Clip* c) {
+    float gx, gy;
+    c->globalPos(gx, gy);
+    float cx = gx + c->width / 2, cy = gy + c->height / 2;
+    mouse(SDL_MOUSEBUTTONDOWN, cx, cy);
+    mouse(SDL_MOUSEBUTTONUP, cx, cy);
+    for (int i = 0; i < 12; ++i) backend->frame();  // the close button's "off" part runs
+  };
+  struct Road {
+    const char* button;
+    const char* close;
+  };
+  for (Road r : {Road{"setupBtn", "setup.backBtn"}, Road{"cusBtn", "shopwin.cmwind_btn"},
+                 Road{"dayBtn", "dayw.cmwind_btn"}}) {
+    SCOPED_TRACE(r.button);
+    auto* b = dynamic_cast<PressButton*>(find(r.button));
+    ASSERT_NE(b, nullptr);
+    click(b);
+    EXPECT_FALSE(b->visible) << "the panel did not open";
+    Clip* close = find(r.close);
+    ASSERT_NE(close, nullptr);
+    click(close);
+    EXPECT_TRUE(b->visible) << "the panel did not close";
+    EXPECT_EQ(b->skin()->stateLabel(), "off") << "the pressed look stayed";
+  }
+  // A press that slid off still shows "off" and does not act, and the lift after it changes
+  // nothing more.
+  auto* b = dynamic_cast<PressButton*>(find("setupBtn"));
+  float gx, gy;
+  b->globalPos(gx, gy);
+  mouse(SDL_MOUSEBUTTONDOWN, gx + 10, gy + 10);
+  EXPECT_EQ(b->skin()->stateLabel(), "on");
+  mouse(SDL_MOUSEMOTION, gx - 200, gy + 300);
+  EXPECT_EQ(b->skin()->stateLabel(), "off");
+  mouse(SDL_MOUSEBUTTONUP, gx - 200, gy + 300);
+  backend->frame();
+  EXPECT_TRUE(b->visible);
+  EXPECT_EQ(find("setup")->state(), 1);
 }
 
 TEST_F(DesktopRun, AResizedWindowShowsTheWholePhoneScreen) {

@@ -659,6 +659,46 @@ TEST_F(Park, ButtonsActOnReleaseAndNotAfterASlideOff) {
   EXPECT_TRUE(shown("bar1"));
 }
 
+TEST_F(Park, ALiftedTouchLeavesThePressedButtonOnceAndOnlyWhileItIsOnStage) {
+  snapshot(0);
+  open();
+  auto* setup = h.findAs<vm::PressButton>("setupBtn");
+  float gx, gy;
+  setup->globalPos(gx, gy);
+  // Lifted over the button: the release acts, then the pointer leaves and the look is idle.
+  h.stage().pointerDown(gx + 10, gy + 10);
+  EXPECT_EQ(setup->skin()->stateLabel(), "on");
+  h.stage().pointerLift(gx + 10, gy + 10);
+  EXPECT_NE(h.find("setup")->state(), 1);
+  EXPECT_EQ(setup->skin()->stateLabel(), "off");
+  EXPECT_FALSE(setup->skin()->listening());
+  // A button whose release takes it off the stage hears nothing after it is gone.
+  auto* gone = h.root().add<vm::PressButton>("goneBtn", "btn");
+  gone->setPos(0, 0);
+  gone->setSize(60, 60);
+  int ups = 0;
+  gone->arm([&] {
+    ++ups;
+    gone->removeSelf();
+  });
+  h.stage().pointerDown(5, 5);
+  h.stage().pointerLift(5, 5);
+  EXPECT_EQ(ups, 1);
+  EXPECT_EQ(h.root().child("goneBtn"), nullptr);
+  // After a slide-off the lift elsewhere neither acts nor leaves a second time.
+  auto* cus = h.findAs<vm::PressButton>("cusBtn");
+  park().bton();
+  h.root().child("setup")->gotoAndStop(1);
+  cus->globalPos(gx, gy);
+  h.stage().pointerDown(gx + 10, gy + 10);
+  EXPECT_EQ(cus->skin()->stateLabel(), "on");
+  h.stage().pointerMove(gx - 300, gy - 300);
+  EXPECT_EQ(cus->skin()->stateLabel(), "off");
+  h.stage().pointerLift(gx - 300, gy - 300);
+  EXPECT_EQ(h.find("shopwin")->state(), 1);
+  EXPECT_EQ(cus->skin()->stateLabel(), "off");
+}
+
 TEST_F(Park, ButtonTable) {
   struct Row {
     const char* button;

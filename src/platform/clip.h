@@ -26,7 +26,8 @@ enum class PointerKind {
   Release,        // released on this clip
   Click,          // pressed and released on this clip
   ReleaseAnywhere,// a release anywhere on the screen
-  RollOut,        // the pointer left this clip while pressed on it (slide-off)
+  RollOut,        // the pointer left this clip while pressed on it (slide-off), or the
+                  // touch that pressed it was lifted over it
   TouchMove,      // the pointer moved while pressed on this clip (touch-point mode)
 };
 

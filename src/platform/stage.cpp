@@ -254,6 +254,19 @@ void Stage::pointerUp(float x, float y) {
   for (ListenerId id : anywhere) callPointer(id, any);
 }
 
+void Stage::pointerLift(float x, float y) {
+  Clip* down = nullptr;
+  std::weak_ptr<bool> token = pressedToken_;
+  if (auto tok = token.lock(); tok && *tok && pressedInside_) down = pressed_;
+  pointerUp(x, y);
+  // The release may have removed the clip; only one still on stage hears the pointer leave.
+  auto tok = token.lock();
+  if (!down || !tok || !*tok) return;
+  Scope scope(*this);
+  PointerEvent ev{x, y, down};
+  deliverPointer(down, PointerKind::RollOut, ev);
+}
+
 void Stage::key(const std::string& k) {
   Scope scope(*this);
   KeyEvent ev;

@@ -72,6 +72,9 @@ class Stage {
   void pointerDown(float x, float y);
   void pointerMove(float x, float y);
   void pointerUp(float x, float y);
+  // A touch that ends: the release as pointerUp, then the pointer is over nothing, as a lifted
+  // finger is, so the clip pressed hears RollOut if the pointer was still over it.
+  void pointerLift(float x, float y);
   void key(const std::string& key);  // "back"
   // Text typed into the focused editable field (the last one pressed), or into `field`.
   void typeText(Clip* field, const std::string& utf8);

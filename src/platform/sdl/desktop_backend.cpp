@@ -152,7 +152,8 @@ struct DesktopBackend::Impl {
         ads->pointerUp(px, py, view);
         return;
       }
-      stage->pointerUp(view.toStageX(px), view.toStageY(py));
+      // A mouse button let go is a lifted finger: the pointer leaves what it pressed.
+      stage->pointerLift(view.toStageX(px), view.toStageY(py));
     }
   }
 
