@@ -210,25 +210,52 @@ TEST_F(SaveDir, RoundTripKeepsEveryValueExactly) {
   EXPECT_THAT(names, ::testing::ElementsAre("save.json"));
 }
 
-TEST_F(SaveDir, EachFlushKeepsThePreviousFileAsBackup) {
-  SaveStore store = open();
-  store.set("coin", 1);
-  ASSERT_TRUE(store.flush());
-  EXPECT_FALSE(fs::exists(dir_ / "save.json.bak"));
-  const std::string first = readBytes(file_);
-
-  store.set("coin", 2);
-  ASSERT_TRUE(store.flushDurable());
-  EXPECT_EQ(readBytes(dir_ / "save.json.bak"), first);
-  EXPECT_EQ(json::parse(readBytes(file_))["coin"], 2);
-
-  store.set("coin", 3);
-  ASSERT_TRUE(store.flush());
-  EXPECT_EQ(json::parse(readBytes(dir_ / "save.json.bak"))["coin"], 2);
-  EXPECT_EQ(json::parse(readBytes(file_))["coin"], 3);
+// The backup is the record that loaded (kept by the run's first flush) and then the file
+// each durable flush replaces; plain flushes leave it as it is.
+TEST_F(SaveDir, TheBackupIsTheRecordThatLoadedOrTheOneADurableFlushReplaced) {
+  auto coinIn = [](const fs::path& p) { return json::parse(readBytes(p)).at("coin").get<int>(); };
+  const fs::path bak = dir_ / "save.json.bak";
+  struct Step {
+    bool reopen;   // start a new run (load the file) before this write
+    bool durable;
+    int bakCoin;   // the backup's coin afterwards; 0: no backup yet
+  };
+  const Step steps[] = {
+      {false, false, 0},  // coin 1: nothing to keep yet
+      {false, false, 0},  // coin 2: written by this run, not loaded; plain
+      {false, true, 2},   // coin 3: durable keeps the file it replaces
+      {false, false, 2},  // coin 4: plain leaves the backup alone
+      {true, false, 4},   // coin 5: a new run keeps the record that loaded
+      {false, false, 4},  // coin 6
+      {false, true, 6},   // coin 7
+      {true, true, 7},    // coin 8: loaded and durable at once
+      {false, false, 7},  // coin 9
+  };
+  auto store = std::make_unique<SaveStore>(open());
+  int coin = 0;
+  for (const Step& st : steps) {
+    if (st.reopen) store = std::make_unique<SaveStore>(open());
+    store->set("coin", ++coin);
+    ASSERT_TRUE(st.durable ? store->flushDurable() : store->flush()) << "coin " << coin;
+    EXPECT_EQ(coinIn(file_), coin);
+    if (st.bakCoin == 0)
+      EXPECT_FALSE(fs::exists(bak)) << "coin " << coin;
+    else
+      EXPECT_EQ(coinIn(bak), st.bakCoin) << "coin " << coin;
+  }
   for (const auto& e : fs::directory_iterator(dir_)) {
     EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
   }
+  EXPECT_TRUE(warnings_.empty()) << allWarnings();
+}
+
+TEST_F(SaveDir, AFolderRemovedWhileRunningIsMadeAgain) {
+  file_ = dir_ / "sub" / "save.json";
+  SaveStore store = open();
+  fs::remove_all(dir_ / "sub");
+  store.set("coin", 5);
+  ASSERT_TRUE(store.flush());
+  EXPECT_EQ(json::parse(readBytes(file_))["coin"], 5);
 }
 
 TEST_F(SaveDir, CreatesTheFolderAndStartsEmptyWithoutWarning) {
@@ -407,12 +434,13 @@ TEST_F(SaveDir, KilledMidFlushAlwaysLeavesALoadableRecord) {
     ASSERT_EQ(store.getText("echo"), killtest::echoFor(counter)) << "round " << round;
     ASSERT_EQ(store.getMap("cards"), killtest::cardsFor(counter)) << "round " << round;
 
-    // The backup, when present, is a complete earlier (or the same) record.
+    // The backup, when present, is a complete record no newer than the main file and no
+    // older than what this writer loaded (its first flush keeps that record).
     const fs::path bak = dir_ / "save.json.bak";
     if (fs::exists(bak)) {
       json b = json::parse(readBytes(bak));
       int bc = b.at("counter").get<int>();
-      EXPECT_THAT(bc, AllOf(::testing::Ge(counter - 1), ::testing::Le(counter))) << round;
+      EXPECT_THAT(bc, AllOf(::testing::Ge(last), ::testing::Le(counter))) << round;
       EXPECT_EQ(b.at("cards"), killtest::cardsFor(bc));
     }
     last = counter;

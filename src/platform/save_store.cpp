@@ -156,6 +156,7 @@ void SaveStore::load() {
     case ReadKind::Ok:
       data_ = std::move(main.value);
       mainIsOurs_ = true;
+      backupPending_ = true;
       return;
     case ReadKind::Missing:
       break;
@@ -302,12 +303,18 @@ bool SaveStore::write(bool durable) {
   fs::path dir = file_.parent_path();
   if (dir.empty()) dir = ".";
   std::error_code ec;
-  fs::create_directories(dir, ec);
 
   // 1. The new record goes to a temp file in the same folder.
   const fs::path tmp = withSuffix(file_, ".tmp");
-  ::unlink(tmp.c_str());  // leftover of an interrupted flush
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+  const int flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW;
+  int fd = ::open(tmp.c_str(), flags, 0644);
+  if (fd < 0 && errno == EEXIST) {
+    ::unlink(tmp.c_str());  // leftover of an interrupted flush
+    fd = ::open(tmp.c_str(), flags, 0644);
+  } else if (fd < 0 && errno == ENOENT) {
+    fs::create_directories(dir, ec);  // the folder went away while we ran
+    fd = ::open(tmp.c_str(), flags, 0644);
+  }
   if (fd < 0) {
     flushFailed("cannot create " + tmp.string() + ": " + errnoText());
     return false;
@@ -328,9 +335,11 @@ bool SaveStore::write(bool durable) {
     return false;
   }
 
-  // 2. The current file becomes the backup. It is linked to a second name first and that
+  // 2. The current file becomes the backup: the record that loaded, before this run first
+  //    replaces it, and the record on disk before each durable flush (background, quit).
+  //    Other flushes leave the backup alone. It is linked to a second name first and that
   //    name renamed over the old backup, so the main file never disappears meanwhile.
-  if (mainIsOurs_) {
+  if (mainIsOurs_ && (durable || backupPending_)) {
     const fs::path bak = withSuffix(file_, ".bak");
     const fs::path bakTmp = withSuffix(file_, ".bak.tmp");
     ::unlink(bakTmp.c_str());
@@ -339,7 +348,10 @@ bool SaveStore::write(bool durable) {
       // Filesystems without hard links: a copy serves the same purpose.
       have = fs::copy_file(file_, bakTmp, fs::copy_options::overwrite_existing, ec);
     }
-    if (have && ::rename(bakTmp.c_str(), bak.c_str()) != 0) ::unlink(bakTmp.c_str());
+    if (have && ::rename(bakTmp.c_str(), bak.c_str()) == 0)
+      backupPending_ = false;
+    else if (have)
+      ::unlink(bakTmp.c_str());
   }
 
   // 3. The new record replaces the main file in one step.

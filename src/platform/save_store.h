@@ -1,6 +1,7 @@
 // The game's one persistent key-value record: a JSON object kept in a single file.
-// Writes replace the file atomically and keep the previous good file as "<file>.bak";
-// a file that fails to load is kept aside under a new name and the backup is used.
+// Writes replace the file atomically and keep a previous good file as "<file>.bak" (the
+// record that loaded, then the one before each durable flush); a file that fails to load is
+// kept aside under a new name and the backup is used.
 #pragma once
 
 #include <filesystem>
@@ -43,10 +44,12 @@ class SaveStore {
   // Stores the value exactly as given (keys are never removed) and notifies the observer.
   void set(std::string_view key, nlohmann::json value);
 
-  // Writes the record: temp file in the same folder, then rename over the file.
+  // Writes the record: temp file in the same folder, then rename over the file. The first
+  // flush of a run keeps the record that loaded as the backup; later ones leave it alone.
   // Returns false on failure; the in-memory record is unaffected.
   bool flush();
-  // The same, with the data and the folder synced to disk (going to background, quitting).
+  // The same, with the data and the folder synced to disk (going to background, quitting),
+  // and the file it replaces kept as the backup.
   bool flushDurable();
 
   void setObserver(Observer obs);
@@ -64,6 +67,7 @@ class SaveStore {
   Observer observer_;
   nlohmann::json data_ = nlohmann::json::object();
   bool mainIsOurs_ = false;     // the file on disk was loaded intact or written by us
+  bool backupPending_ = false;  // the record that loaded is not yet kept as the backup
   bool flushWarned_ = false;    // one warning per run of failed flushes
   bool blocked_ = false;        // a file we could not read or move aside must not be overwritten
 };
