@@ -1,6 +1,11 @@
 // Cost of writing the save record: a realistic record of about sixty keys including the
-// nested card map, flushed plainly (every change) and durably (background, quit).
+// nested card map, flushed plainly (every change) and durably (background, quit), beside the
+// floor any atomic save pays: the same bytes written to a temp file and renamed over the
+// file. Read Flush/plain over RawWriteRename/plain (real time, medians) as the flush's
+// overhead; --benchmark_enable_random_interleaving=true lets both see the same load.
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -71,5 +76,44 @@ void BM_Flush(benchmark::State& state, bool durable) {
 
 BENCHMARK_CAPTURE(BM_Flush, plain, false);
 BENCHMARK_CAPTURE(BM_Flush, durable, true);
+
+// The floor: bytes to a temp file, then a rename over the file (synced when durable).
+bool rawWriteRename(const fs::path& dir, const std::string& text, bool durable) {
+  const std::string file = (dir / "save.json").string(), tmp = file + ".tmp";
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  bool ok = fd >= 0 && ::write(fd, text.data(), text.size()) == ssize_t(text.size());
+  if (ok && durable) ok = ::fsync(fd) == 0;
+  if (fd >= 0) ok = ::close(fd) == 0 && ok;
+  ok = ok && ::rename(tmp.c_str(), file.c_str()) == 0;
+  if (ok && durable) {
+    int d = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ok = d >= 0 && ::fsync(d) == 0;
+    if (d >= 0) ::close(d);
+  }
+  return ok;
+}
+
+// The record's bytes as the store writes them, written raw.
+void BM_RawWriteRename(benchmark::State& state, bool durable) {
+  const fs::path dir = makeTempDir();
+  std::string text;
+  {
+    vm::SaveStore store;
+    fillRecord(store);
+    text = store.all().dump(1) + "\n";
+  }
+  for (auto _ : state) {
+    if (!rawWriteRename(dir, text, durable)) {
+      state.SkipWithError("raw write failed");
+      break;
+    }
+  }
+  state.counters["bytes"] = double(text.size());
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+}
+
+BENCHMARK_CAPTURE(BM_RawWriteRename, plain, false);
+BENCHMARK_CAPTURE(BM_RawWriteRename, durable, true);
 
 }  // namespace
