@@ -62,6 +62,7 @@ TEST(Options, DefaultsAndEveryOption) {
   AppOptions s = parse({"--script", "a.vms", "--screenshot", "shot.PNG"});
   EXPECT_EQ(s.screenshot, "shot.PNG");
   EXPECT_TRUE(parse({"--help"}).help);
+  EXPECT_EQ(*parse({"--start-ms", "253402300799999"}).startMs, 253402300799999);
   // Headless runs are reproducible by default.
   EXPECT_EQ(vm::effectiveSeed(parse({"--headless", "--script", "a"})), 1u);
 }
@@ -76,6 +77,9 @@ TEST(Options, BadCommandLinesSayWhatIsWrong) {
       {{"--seed", "12x"}, "got '12x'"},
       {{"--seed", "18446744073709551616"}, "--seed"},
       {{"--start-ms", "-5"}, "--start-ms"},
+      // A start time past what the clock keeps would overflow at the first frame.
+      {{"--start-ms", "9223372036854775807"}, "--start-ms: expected milliseconds since the epoch from 0 to"},
+      {{"--start-ms", "253402300800000"}, "the end of the year 9999"},
       {{"--screen", "720"}, "--screen: expected WIDTHxHEIGHT"},
       {{"--screen", "0x100"}, "--screen"},
       {{"--screen", "720x1280x3"}, "--screen"},

@@ -9,6 +9,8 @@
 #include <random>
 #include <vector>
 
+#include "platform/stage.h"
+
 namespace vm {
 
 namespace {
@@ -43,7 +45,8 @@ std::string usageText() {
       "  --save-dir DIR      folder of the save record (default: the per-user data folder;\n"
       "                      headless runs without it keep the record in memory)\n"
       "  --seed N            seed of the random source (default: 1 headless, random otherwise)\n"
-      "  --start-ms MS       wall clock at start, ms since the epoch (default: now)\n"
+      "  --start-ms MS       wall clock at start, ms since the epoch, up to the end of the\n"
+      "                      year 9999 (default: now)\n"
       "  --screen WxH        phone screen size in pixels (default 720x1280)\n"
       "  --fps N             display frames per second, 1 to 240 (default 30)\n"
       "  --font PATH         font file for the desktop window (default: found by fontconfig)\n"
@@ -97,8 +100,10 @@ AppOptions parseOptions(int argc, char* const* argv) {
       }
       case kStartMs: {
         int64_t n = 0;
-        if (!wholeNumber(val, n) || n < 0)
-          throw OptionsError("--start-ms: expected milliseconds since the epoch (0 or more), got " + inQuotes(val));
+        if (!wholeNumber(val, n) || n < 0 || n > kLatestWallClockMs)
+          throw OptionsError("--start-ms: expected milliseconds since the epoch from 0 to " +
+                             std::to_string(kLatestWallClockMs) + " (the end of the year 9999), got " +
+                             inQuotes(val));
         o.startMs = n;
         break;
       }

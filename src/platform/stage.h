@@ -35,6 +35,11 @@ constexpr bool hitsItsClip(ListenerKind k) {
   return k <= ListenerKind::TouchMove && k != ListenerKind::ReleaseAnywhere;
 }
 
+// The latest wall clock the game accepts, 9999-12-31 23:59:59.999 UTC in ms since the epoch.
+// Every wall-clock value and clock step is kept within 0..this, so sums of times never
+// overflow and a time in ms stays exact in the record's reals (below 2^53).
+inline constexpr int64_t kLatestWallClockMs = 253'402'300'799'999;
+
 struct StageConfig {
   int fps = 30;
   int64_t startMs = 0;        // wall clock at launch, ms since the epoch
