@@ -253,6 +253,32 @@ TEST_F(DriverTest, ClockCommandsRunTheRightFrames) {
   EXPECT_EQ(stage->frame(), 97);  // clock changes run no frames
 }
 
+TEST_F(DriverTest, TimesPastWhatTheClockKeepsFailTheLine) {
+  // Each would overflow the clock if it were carried out (the waits would run frames without end).
+  struct Case {
+    const char* line;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"clock +9223372036854775807", "clock +9223372036854775807 moves the wall clock too late"},
+      {"clock -9223372036854775808", "moves the wall clock before 1970"},
+      {"clock -1700000000001", "before 1970"},
+      {"clock set 9223372036854775807", "clock set 9223372036854775807 is too late (the wall clock stays from 0 "
+                                        "to 253402300799999, the end of the year 9999)"},
+      {"wait 9223372036854775807", "expected milliseconds from 0 to 86400000 (one day), got 9223372036854775807"},
+      {"until title 9223372036854775807", "expected a time limit in milliseconds from 0 to 86400000"},
+  };
+  for (const Case& c : cases) {
+    std::string msg = failure(c.line, 1);
+    EXPECT_NE(msg.find(c.message), std::string::npos) << c.line << " -> " << msg;
+  }
+  EXPECT_EQ(stage->frame(), 0);
+  EXPECT_EQ(stage->nowMs(), 1'700'000'000'000);
+  // The edges themselves are accepted.
+  ASSERT_TRUE(run("clock set 253402300799999\nclock -253402300799999\nclock +253402300799999")) << driver->error();
+  EXPECT_EQ(stage->nowMs(), vm::kLatestWallClockMs);
+}
+
 TEST_F(DriverTest, UntilGivesUpAtItsLimitNamingTheScreenShown) {
   EXPECT_EQ(failure("frames 1\nuntil init 500", 2), "expected screen \"init\" within 500 ms, got \"launch\"");
   EXPECT_EQ(stage->runningMs(), 533);

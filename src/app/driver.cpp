@@ -3,7 +3,8 @@
 // A script is one command a line; blank lines and lines starting with `#` are skipped, and
 // a `#` after the arguments starts a comment. TEXT is a bare word or a quoted string with
 // \", \\ and \n (a line break) escapes. JSON is the rest of the line, parsed as one JSON
-// value. Times are in milliseconds. Coordinates are stage units (640x960).
+// value. Times are in milliseconds; a `wait` or `until` limit is at most a day, and the wall
+// clock stays from 0 to the end of the year 9999. Coordinates are stage units (640x960).
 //
 //   frames N                 run N display frames
 //   wait MS                  run frames until the running clock has advanced MS
@@ -90,6 +91,9 @@ struct ScriptError : std::runtime_error {
 };
 
 [[noreturn]] void fail(const std::string& msg) { throw ScriptError(msg); }
+
+// The longest `wait` and `until` limit.
+constexpr int64_t kLongestWaitMs = 24 * 60 * 60 * 1000;
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
 
@@ -209,6 +213,15 @@ class Driver::Args {
   int64_t count(const std::string& what) {
     int64_t v = integer(what);
     if (v < 0) fail("expected " + what + " (0 or more), got " + std::to_string(v));
+    return v;
+  }
+  // A span of the running clock: 0 to a day, so that adding it to the clock cannot overflow
+  // and a mistyped number fails here instead of running frames without end.
+  int64_t duration(const std::string& what) {
+    int64_t v = count(what);
+    if (v > kLongestWaitMs)
+      fail("expected " + what + " from 0 to " + std::to_string(kLongestWaitMs) + " (one day), got " +
+           std::to_string(v));
     return v;
   }
   double number(const std::string& what) {
@@ -468,7 +481,7 @@ void Driver::cmdFrames(Args& a) {
 }
 
 void Driver::cmdWait(Args& a) {
-  int64_t ms = a.count("milliseconds");
+  int64_t ms = a.duration("milliseconds");
   a.end();
   int64_t until = stage_.runningMs() + ms;
   while (stage_.runningMs() < until) frame();
@@ -476,7 +489,7 @@ void Driver::cmdWait(Args& a) {
 
 void Driver::cmdUntil(Args& a) {
   std::string want = a.word("a screen label");
-  int64_t limit = a.done() ? 60000 : a.count("a time limit in milliseconds");
+  int64_t limit = a.done() ? 60000 : a.duration("a time limit in milliseconds");
   a.end();
   const auto& labels = ScreenRoot::screenLabels();
   if (want != "launch" && std::find(labels.begin(), labels.end(), want) == labels.end())
@@ -492,9 +505,12 @@ void Driver::cmdUntil(Args& a) {
 
 void Driver::cmdClock(Args& a) {
   std::string w = a.word("+MS, -MS or set MS");
+  const std::string range = " (the wall clock stays from 0 to " + std::to_string(kLatestWallClockMs) +
+                            ", the end of the year 9999)";
   if (w == "set") {
     int64_t ms = a.count("the wall clock in ms since the epoch");
     a.end();
+    if (ms > kLatestWallClockMs) fail("clock set " + std::to_string(ms) + " is too late" + range);
     stage_.setWallClock(ms);
     return;
   }
@@ -502,6 +518,9 @@ void Driver::cmdClock(Args& a) {
   if ((w[0] != '+' && w[0] != '-') || !parseNumber(w, d))
     fail("expected +MS, -MS or set MS, got '" + w + "'");
   a.end();
+  int64_t now = stage_.nowMs();
+  if (d > 0 && d > kLatestWallClockMs - now) fail("clock " + w + " moves the wall clock too late" + range);
+  if (d < 0 && d < -now) fail("clock " + w + " moves the wall clock before 1970" + range);
   stage_.shiftWallClock(d);
 }
 
