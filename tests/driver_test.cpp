@@ -2,6 +2,10 @@
 // tree (paths, input, expectations, scripted service events) and against the real game.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -556,7 +560,45 @@ TEST(HeadlessGameScript, ReachesTheTitleAndRecordsTheLaunch) {
 TEST(HeadlessGameScript, MissingScriptFileIsAnError) {
   vm::HeadlessGame g;
   EXPECT_FALSE(g.driver.runFile("/nonexistent/x.vms"));
-  EXPECT_EQ(g.error(), "/nonexistent/x.vms: cannot read the script");
+  EXPECT_EQ(g.error(), "/nonexistent/x.vms: cannot read the script: No such file or directory");
+}
+
+TEST(HeadlessGameScript, ScriptsThatAreNotTextFailWithASafeMessage) {
+  namespace fs = std::filesystem;
+  std::string templ = (fs::temp_directory_path() / "velmora-script-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(templ.data()), nullptr);
+  const fs::path dir = templ;
+  struct Case {
+    const char* name;
+    std::string bytes;    // written to NAME in the folder; empty: NAME is the folder itself
+    std::string message;  // the whole error after the file name
+  };
+  const std::string longWord(300, 'x');
+  const Case cases[] = {
+      {"", "", ": cannot read the script: it is a folder, not a text file"},
+      // Terminal escapes and a NUL: escaped, and the message is not cut at the NUL.
+      {"bin.vms", std::string("until title\n\x01\x1b[31mred\0zz\n", 26),
+       ":2: this line is not text (a binary file?): '\\x01\\x1b[31mred\\x00zz'"},
+      {"latin1.vms", "expect text a \"caf\xe9\"\n", ":1: this line is not text (a binary file?): "
+                                                  "'expect text a \"caf\\xe9\"'"},
+      {"long.vms", longWord + "\n", ":1: unknown command '" + longWord.substr(0, 80) + "' (cut; 300 bytes in all)"},
+  };
+  for (const Case& c : cases) {
+    fs::path file = dir / c.name;
+    if (!c.bytes.empty()) {
+      std::ofstream(file, std::ios::binary) << c.bytes;
+    }
+    vm::HeadlessGame g;
+    EXPECT_FALSE(g.driver.runFile(file)) << c.name;
+    std::string e = g.error();
+    ASSERT_EQ(e.rfind(file.string(), 0), 0u) << e;
+    std::string rest = e.substr(file.string().size());
+    if (c.message.find("unknown command") != std::string::npos)
+      EXPECT_EQ(rest.substr(0, c.message.size()), c.message) << c.name;
+    else
+      EXPECT_EQ(rest, c.message) << c.name;
+  }
+  fs::remove_all(dir);
 }
 
 }  // namespace

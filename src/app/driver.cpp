@@ -68,7 +68,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -96,6 +98,57 @@ struct ScriptError : std::runtime_error {
 constexpr int64_t kLongestWaitMs = 24 * 60 * 60 * 1000;
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
+
+// The length of the well-formed UTF-8 sequence at s[i], or 0.
+size_t utf8Length(std::string_view s, size_t i) {
+  unsigned char c = s[i];
+  size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+  if (len == 0 || i + len > s.size()) return 0;
+  for (size_t k = 1; k < len; ++k)
+    if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 0;
+  return len;
+}
+
+// Script text in single quotes for a message: control bytes and bytes that are not UTF-8
+// are written as \xNN (tab and line break as \t and \n), and past 80 bytes the rest is cut,
+// so nothing a script holds can upset the terminal that shows the message or run on.
+std::string scriptQuote(std::string_view s) {
+  constexpr size_t kShown = 80;
+  std::string out = "'";
+  size_t i = 0;
+  while (i < s.size() && i < kShown) {
+    unsigned char c = s[i];
+    size_t len = utf8Length(s, i);
+    if (c == '\t') {
+      out += "\\t";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (len == 0 || c < 0x20 || c == 0x7F) {
+      static const char hex[] = "0123456789abcdef";
+      out += "\\x";
+      out += hex[c >> 4];
+      out += hex[c & 15];
+      len = 1;
+    } else {
+      out.append(s.substr(i, len));
+    }
+    i += len;
+  }
+  out += "'";
+  if (i < s.size()) out += " (cut; " + std::to_string(s.size()) + " bytes in all)";
+  return out;
+}
+
+// A script line is text: UTF-8 without control bytes other than the spaces it may hold.
+bool isTextLine(std::string_view line) {
+  for (size_t i = 0; i < line.size();) {
+    unsigned char c = line[i];
+    size_t len = utf8Length(line, i);
+    if (len == 0 || c == 0x7F || (c < 0x20 && !isSpace(char(c)))) return false;
+    i += len;
+  }
+  return true;
+}
 
 std::string show(const nlohmann::json& j) { return j.dump(); }
 std::string show(const std::string& s) { return nlohmann::json(s).dump(); }
@@ -207,7 +260,7 @@ class Driver::Args {
   int64_t integer(const std::string& what) {
     std::string w = word(what + " (a whole number)");
     int64_t v = 0;
-    if (!parseNumber(w, v)) fail("expected " + what + " (a whole number), got '" + w + "'");
+    if (!parseNumber(w, v)) fail("expected " + what + " (a whole number), got " + scriptQuote(w));
     return v;
   }
   int64_t count(const std::string& what) {
@@ -227,7 +280,7 @@ class Driver::Args {
   double number(const std::string& what) {
     std::string w = word(what + " (a number)");
     double v = 0;
-    if (!parseNumber(w, v) || !std::isfinite(v)) fail("expected " + what + " (a number), got '" + w + "'");
+    if (!parseNumber(w, v) || !std::isfinite(v)) fail("expected " + what + " (a number), got " + scriptQuote(w));
     return v;
   }
   bool nextIsNumber() {
@@ -236,7 +289,7 @@ class Driver::Args {
     return !w.empty() && parseNumber(w, v);
   }
   void end() {
-    if (!done()) fail("unexpected '" + word("") + "'");
+    if (!done()) fail("unexpected " + scriptQuote(word("")));
   }
 
  private:
@@ -278,9 +331,15 @@ Driver::Driver(Game& game, headless::HeadlessServices* hs, ScriptEvents* events,
     : Driver(game.stage(), hs, events, std::move(hooks)) {}
 
 bool Driver::runFile(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) {
+    error_ = file.string() + ": cannot read the script: it is a folder, not a text file";
+    return false;
+  }
+  errno = 0;
   std::ifstream in(file, std::ios::binary);
   if (!in) {
-    error_ = file.string() + ": cannot read the script";
+    error_ = file.string() + ": cannot read the script" + (errno ? std::string(": ") + std::strerror(errno) : "");
     return false;
   }
   std::stringstream ss;
@@ -297,6 +356,7 @@ bool Driver::run(std::string_view text, const std::string& name) {
   return forEachLine(withoutByteOrderMark(text), [&](int lineNo, std::string_view line) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     try {
+      if (!isTextLine(line)) fail("this line is not text (a binary file?): " + scriptQuote(line));
       runLine(line);
     } catch (const ScriptError& e) {
       error_ = name + ":" + std::to_string(lineNo) + ": " + e.what();
@@ -335,7 +395,7 @@ void Driver::runLine(std::string_view line) {
   if (it == table.end()) {
     std::string all = "background, return";
     for (auto& [k, f] : table) all += ", " + k;
-    fail("unknown command '" + cmd + "' (commands: " + all + ")");
+    fail("unknown command " + scriptQuote(cmd) + " (commands: " + all + ")");
   }
   (this->*(it->second))(a);
 }
@@ -516,7 +576,7 @@ void Driver::cmdClock(Args& a) {
   }
   int64_t d = 0;
   if ((w[0] != '+' && w[0] != '-') || !parseNumber(w, d))
-    fail("expected +MS, -MS or set MS, got '" + w + "'");
+    fail("expected +MS, -MS or set MS, got " + scriptQuote(w));
   a.end();
   int64_t now = stage_.nowMs();
   if (d > 0 && d > kLatestWallClockMs - now) fail("clock " + w + " moves the wall clock too late" + range);
