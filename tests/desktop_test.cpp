@@ -159,6 +159,31 @@ TEST(DesktopTextLayout, DecodesUtf8AndReplacesBrokenBytes) {
   EXPECT_EQ(encodeUtf8(decodeUtf8("「小雨」"), 0, 4), "「小雨」");
 }
 
+// ---- the window ---------------------------------------------------------------------------
+
+TEST(DesktopDisplay, NoDisplayIsReportedUnlessADriverWithoutOneIsChosen) {
+  struct Case {
+    const char* display;
+    const char* wayland;
+    const char* driver;
+    bool missing;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, nullptr, true},     {"", "", nullptr, true},
+      {nullptr, nullptr, "x11", true},       {nullptr, nullptr, "", true},
+      {":0", nullptr, nullptr, false},       {nullptr, "wayland-0", nullptr, false},
+      {nullptr, nullptr, "offscreen", false}, {nullptr, nullptr, "dummy", false},
+  };
+  for (const Case& c : cases) {
+    std::string why = missingDisplay(c.display, c.wayland, c.driver);
+    EXPECT_EQ(!why.empty(), c.missing) << (c.display ? c.display : "-") << " " << (c.wayland ? c.wayland : "-")
+                                       << " " << (c.driver ? c.driver : "-");
+    if (c.missing) {
+      EXPECT_NE(why.find("found no display"), std::string::npos) << why;
+    }
+  }
+}
+
 // ---- the stage in the window --------------------------------------------------------------
 
 TEST(DesktopView, EveryWindowShowsTheWholePhoneScreenTheMetricsDescribe) {

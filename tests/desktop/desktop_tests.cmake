@@ -14,3 +14,10 @@ foreach(script IN LISTS desktop_scripts)
     WORKING_DIRECTORY "${CMAKE_CURRENT_LIST_DIR}")
   set_tests_properties(desktop.${name} PROPERTIES LABELS desktop TIMEOUT 300)
 endforeach()
+
+# Started with no display at all, the desktop says so and exits non-zero instead of playing
+# without a window.
+add_test(NAME desktop.no_display
+  COMMAND "${CMAKE_COMMAND}" -DVELMORA=$<TARGET_FILE:velmora> -DSCRIPT=${CMAKE_CURRENT_LIST_DIR}/park.vms
+          -P "${CMAKE_CURRENT_LIST_DIR}/run_no_display.cmake")
+set_tests_properties(desktop.no_display PROPERTIES LABELS desktop TIMEOUT 60)

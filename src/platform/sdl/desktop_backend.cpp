@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <thread>
@@ -301,7 +302,20 @@ struct DesktopBackend::Impl {
   }
 };
 
+std::string missingDisplay(const char* display, const char* waylandDisplay, const char* videoDriver) {
+  auto set = [](const char* v) { return v && *v; };
+  if (set(display) || set(waylandDisplay)) return {};
+  if (set(videoDriver) && (std::strcmp(videoDriver, "offscreen") == 0 || std::strcmp(videoDriver, "dummy") == 0))
+    return {};
+  return "found no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+         "start it in a desktop session, or with SDL_VIDEODRIVER=offscreen to run without a window";
+}
+
 DesktopBackend::DesktopBackend(DesktopConfig cfg) : impl_(std::make_unique<Impl>()) {
+  // Without a display SDL would carry on with no window at all, playing unseen.
+  std::string noDisplay =
+      missingDisplay(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"), std::getenv("SDL_VIDEODRIVER"));
+  if (!noDisplay.empty()) throw DesktopError(noDisplay);
   Impl& m = *impl_;
   m.cfg = std::move(cfg);
   if (m.cfg.fps <= 0) m.cfg.fps = 30;

@@ -37,6 +37,11 @@ class DesktopError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Why the window cannot open for want of a display, or empty when one may be there: a
+// display is named by DISPLAY (X11) or WAYLAND_DISPLAY, and SDL_VIDEODRIVER offscreen or
+// dummy runs without one. The arguments are those variables (null when unset).
+std::string missingDisplay(const char* display, const char* waylandDisplay, const char* videoDriver);
+
 class DesktopBackend {
  public:
   explicit DesktopBackend(DesktopConfig cfg);  // throws DesktopError
