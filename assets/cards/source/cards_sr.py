@@ -1,0 +1,2 @@
+"""Card scenes."""
+from art import *  # noqa
