@@ -44,6 +44,7 @@
 #include "platform/sdl/view.h"
 #include "platform/stage.h"
 #include "shell/layout.h"
+#include "shell/opening.h"
 #include "shell/screen_root.h"
 #include "shell/small_clips.h"
 
@@ -686,6 +687,19 @@ TEST_F(LookLibraryTest, EveryShippedLookRasterises) {
     if (img) SDL_FreeSurface(img);
   }
   EXPECT_GT(count, 20);
+}
+
+TEST_F(LookLibraryTest, EveryTutorialCaptionHasAPictureOfItsOwn) {
+  LookLibrary looks(renderer, fs::path(VELMORA_ASSET_DIR) / "looks");
+  std::set<std::string> pictures;
+  for (int n = 1; n <= int(tutorialCaptions().size()); ++n) {
+    const LookLibrary::Svg* s = looks.find("tutorial.art", n, "");
+    ASSERT_NE(s, nullptr) << "caption " << n << " has no picture";
+    EXPECT_GT(s->bytes.size(), 2000u) << "caption " << n << "'s picture is a stand-in";
+    pictures.insert(s->bytes);
+  }
+  EXPECT_EQ(pictures.size(), tutorialCaptions().size()) << "two captions share a picture";
+  EXPECT_EQ(looks.find("tutorial.art", 0, ""), nullptr) << "a shared stand-in picture is left";
 }
 
 // ---- fonts cover every text of the game -----------------------------------------------------

@@ -490,6 +490,34 @@ TEST_F(Opening, CaptionsAdvanceOnAReleaseOverTheDrawnControls) {
   EXPECT_EQ(op->state(), 5);
 }
 
+// The picture state each caption step shows: the illustration clip must be visible and
+// turned to that caption's own picture (its look's state N is drawn by "tutorial.art-N").
+int pictureOf(GameHarness& h, const std::string& art) {
+  vm::Clip* a = h.find(art);
+  if (!a || !a->visibleOnStage() || a->look() != "tutorial.art") return 0;
+  return a->state();
+}
+
+std::vector<int> captionNumbers() {
+  std::vector<int> v(vm::tutorialCaptions().size());
+  for (size_t i = 0; i < v.size(); ++i) v[i] = int(i) + 1;
+  return v;
+}
+
+TEST_F(Opening, EachCaptionShowsItsOwnPicture) {
+  toNameForm();
+  EXPECT_EQ(pictureOf(h, "opening.art"), 0) << "no picture over the name form";
+  ASSERT_TRUE(h.tap("opening.sendBtn"));
+  EXPECT_EQ(pictureOf(h, "opening.art"), 0) << "no picture under the name line";
+  std::vector<int> shown;
+  for (int step = 4; step < vm::OpeningTutorial::kSteps; ++step) {
+    nextLine(h, op->textBox());
+    ASSERT_EQ(op->state(), step);
+    shown.push_back(pictureOf(h, "opening.art"));
+  }
+  EXPECT_EQ(shown, captionNumbers());
+}
+
 TEST(OpeningRun, FirstRunValuesGoOutTogetherWithOneFlush) {
   auto dir = freshDir("first-run");
   GameHarness h(savedIn(dir));
@@ -644,6 +672,19 @@ TEST_F(Settings, TutorialResetsTheParkAndTheReplayWritesNothing) {
   EXPECT_EQ(h.screen(), "game");
   EXPECT_EQ(textsOf(h), vm::tutorialCaptions());
   EXPECT_TRUE(h.events("save").empty());
+}
+
+TEST_F(Settings, TheReplayShowsEachCaptionsOwnPicture) {
+  ASSERT_TRUE(h.tap("setup.tyutBtn"));
+  auto* rep = h.findAs<vm::TutorialReplay>("tyut");
+  ASSERT_NE(rep, nullptr);
+  std::vector<int> shown;
+  for (int step = 1; step < vm::TutorialReplay::kSteps; ++step) {
+    ASSERT_EQ(rep->state(), step);
+    shown.push_back(pictureOf(h, "tyut.art"));
+    nextLine(h, rep->textBox());
+  }
+  EXPECT_EQ(shown, captionNumbers());
 }
 
 TEST_F(Settings, BackShowsTheParkButtonsAndCloses) {
