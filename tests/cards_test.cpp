@@ -123,10 +123,11 @@ TEST(CardRoll, ChancesOverManyRolls) {
 
 TEST(CardRecord, CountsReadSafelyFromAnyRecord) {
   const json rec = json::parse(R"({
-    "normal": {"2": 3, "5": 1, "7": -2, "8": "3", "9": 0, "10": 1.5, "11": true, "abc": 4, "03": 2},
+    "normal": {"2": 3, "5": 1, "7": -2, "8": "3", "9": 0, "10": 1.5, "11": true, "abc": 4, "03": 2,
+               "12": 2.0, "13": 0.999, "14": [1], "15": null, "23": 5, "1": 4, "0": 1},
     "rare": [1, 2],
-    "srare": {"5": 1e300},
-    "ssrare": {"7": 18446744073709551615}
+    "srare": {"5": 1e300, "7": 3},
+    "ssrare": {"7": 18446744073709551615, "8": 1}
   })");
   struct Case {
     Rarity r;
@@ -135,9 +136,14 @@ TEST(CardRecord, CountsReadSafelyFromAnyRecord) {
   };
   const Case cases[] = {
       {Rarity::N, 1, 3},  {Rarity::N, 4, 1},  {Rarity::N, 6, 0},  {Rarity::N, 7, 0},
-      {Rarity::N, 8, 0},  {Rarity::N, 9, 1},  {Rarity::N, 10, 0}, {Rarity::N, 2, 0},
+      {Rarity::N, 8, 0},  {Rarity::N, 9, 0},  {Rarity::N, 10, 0}, {Rarity::N, 2, 0},
+      {Rarity::N, 11, 2}, {Rarity::N, 12, 0}, {Rarity::N, 13, 0}, {Rarity::N, 14, 0},
       {Rarity::N, 21, 0}, {Rarity::R, 1, 0},  {Rarity::SR, 4, INT64_MAX},
       {Rarity::SSR, 6, INT64_MAX},
+      // Keys outside a rarity's slots own nothing: N card 22 ("23"), key "1", key "0", SR
+      // card 6 ("7", past the five SR slots), SSR card 7 ("8").
+      {Rarity::N, 22, 0}, {Rarity::N, 0, 0}, {Rarity::N, -1, 0}, {Rarity::SR, 6, 0},
+      {Rarity::SSR, 7, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << vm::rarityInfo(c.r).member << " card " << c.card);
@@ -246,19 +252,33 @@ class CapturingDownloads : public vm::Downloads {
     bool cancelled = false;
   };
   std::vector<Req> reqs;
-  // When set, every download reports this progress from inside start(), as a platform that
-  // answers from memory would.
-  std::optional<std::pair<int64_t, int64_t>> answerAtOnce;
+  // When set, every download answers with these bytes from inside start() (all of them as
+  // progress, then complete), as a platform that answers from memory would.
+  std::optional<std::vector<unsigned char>> answerAtOnce;
+  vm::DownloadLimits lim;
   int start(const std::string& url, Callbacks cb) override {
     reqs.push_back({url, std::move(cb)});
     int handle = int(reqs.size());
-    if (answerAtOnce) reqs.back().cb.progress(answerAtOnce->first, answerAtOnce->second);
+    if (answerAtOnce) finish(reqs.back(), *answerAtOnce);
     return handle;
   }
   void cancel(int h) override {
     if (h >= 1 && h <= int(reqs.size())) reqs[h - 1].cancelled = true;
   }
+  vm::DownloadLimits limits() const override { return lim; }
+  // Reports every byte of `bytes`, then completes with them.
+  static void finish(Req& r, const std::vector<unsigned char>& bytes) {
+    r.cb.progress(int64_t(bytes.size()), int64_t(bytes.size()));
+    r.cb.complete(bytes);
+  }
 };
+
+// A real picture (a 6x8 JPEG), padded with bytes after its end to `size` when given.
+std::vector<unsigned char> picture(size_t size = 0) {
+  std::vector<unsigned char> b = vm::headless::ScriptedDownloads::picture();
+  if (b.size() < size) b.resize(size, 0);
+  return b;
+}
 
 class CardsTest : public ::testing::Test {
  protected:
@@ -741,7 +761,7 @@ class ViewerTest : public CardsTest {
   void open(int k) { ASSERT_TRUE(h().tap(page->list()->slot(k))); }
 };
 
-TEST_F(ViewerTest, GaugeFollowsTheFlooredPercentageAndMovesOnAtExactlyOneHundred) {
+TEST_F(ViewerTest, GaugeFollowsTheFlooredPercentageAndThePictureShowsOnceComplete) {
   open(1);
   EXPECT_EQ(page->stateLabel(), "n1");
   ASSERT_NE(viewer(), nullptr);
@@ -755,33 +775,36 @@ TEST_F(ViewerTest, GaugeFollowsTheFlooredPercentageAndMovesOnAtExactlyOneHundred
     int64_t done, total;
     double percent;
     float scale;
-    const char* state;
   };
   const Report reports[] = {
-      {0, 200, 0, 0, "loading"},        {99, 200, 49, 0.49f, "loading"},
-      {29, 100, 28, 0.28f, "loading"},  // 0.29 * 100 lies just below 29
-      {0, 0, 28, 0.28f, "loading"},     // no total: nothing to measure
-      {199, 200, 99, 0.99f, "loading"}, {200, 200, 100, 1, "picture"},
+      {0, 400, 0, 0},       {198, 400, 49, 0.49f},
+      {116, 400, 28, 0.28f},  // 0.29 * 100 lies just below 29
+      {0, 0, 28, 0.28f},      // no total: nothing to measure
+      {396, 400, 99, 0.99f},  {400, 400, 100, 1},
   };
   for (const Report& r : reports) {
     SCOPED_TRACE(testing::Message() << r.done << "/" << r.total);
-    vm::Clip* gauge = viewer()->loadGage();
     downloads.reqs[0].cb.progress(r.done, r.total);
     EXPECT_EQ(viewer()->percent, r.percent);
-    EXPECT_EQ(viewer()->stateLabel(), r.state);
-    if (std::string(r.state) == "loading") {
-      EXPECT_FLOAT_EQ(gauge->scaleX, r.scale);
-    }
+    EXPECT_FLOAT_EQ(viewer()->loadGage()->scaleX, r.scale);
+    // All bytes counted is not yet a picture: the download has to complete.
+    EXPECT_EQ(viewer()->stateLabel(), "loading");
   }
   EXPECT_EQ(viewer()->count, 1);
+  downloads.reqs[0].cb.complete(picture(400));
+  ASSERT_EQ(viewer()->stateLabel(), "picture");
   vm::CardPicture* pic = viewer()->picture();
   ASSERT_NE(pic, nullptr);
   EXPECT_EQ(pic->parent(), viewer());
   EXPECT_EQ(viewer()->children().back(), pic);
   EXPECT_FLOAT_EQ(pic->x, -40);
   EXPECT_FLOAT_EQ(pic->y, -89);
-  downloads.reqs[0].cb.complete({9, 8, 7});
-  EXPECT_EQ(pic->bytes(), (std::vector<unsigned char>{9, 8, 7}));
+  ASSERT_NE(pic->picture(), nullptr);
+  EXPECT_EQ(pic->picture()->width, 6);
+  EXPECT_EQ(pic->picture()->height, 8);
+  // Shown at its own size, one stage unit per pixel.
+  EXPECT_FLOAT_EQ(pic->width, 6);
+  EXPECT_FLOAT_EQ(pic->height, 8);
   // Any release closes it; the list is usable again.
   h().releaseAnywhere(600, 40);
   EXPECT_EQ(viewer()->stateLabel(), "idle");
@@ -797,10 +820,108 @@ TEST_F(ViewerTest, GaugeFollowsTheFlooredPercentageAndMovesOnAtExactlyOneHundred
   EXPECT_FLOAT_EQ(viewer()->loadGage()->scaleX, 0);
 }
 
+TEST_F(ViewerTest, OnlyACompleteDecodablePictureIsShownEverythingElseEndsOnTheErrorStep) {
+  const int64_t cap = vm::DownloadLimits().maxBytes;
+  const std::vector<unsigned char> pic = picture();
+  const int64_t n = int64_t(pic.size());
+  const std::string html = "<!doctype html><html><body>Not here</body></html>";
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int64_t, int64_t>> reports;
+    std::optional<std::vector<unsigned char>> body;  // completes with it; none: an error
+    const char* state;
+  };
+  const Case cases[] = {
+      {"a real picture", {{0, n}, {n / 2, n}, {n, n}}, pic, "picture"},
+      {"padded to its announced size", {{400, 400}}, picture(400), "picture"},
+      {"no total announced", {{n / 2, 0}, {n, 0}}, pic, "err"},
+      {"no report at all", {}, pic, "err"},
+      {"empty body", {{0, 0}}, std::vector<unsigned char>{}, "err"},
+      {"an HTML page", {{int64_t(html.size()), int64_t(html.size())}},
+       std::vector<unsigned char>(html.begin(), html.end()), "err"},
+      {"bytes that are no picture", {{5, 5}}, std::vector<unsigned char>{1, 2, 3, 4, 5}, "err"},
+      {"cut short of its total", {{n, n + 100}}, pic, "err"},
+      {"a picture cut short", {{150, 150}}, std::vector<unsigned char>(pic.begin(), pic.begin() + 150), "err"},
+      {"a total over the limit", {{0, cap + 1}}, std::nullopt, "err"},
+      {"more bytes than the limit", {{cap + 1, 0}}, std::nullopt, "err"},
+      {"an I/O error", {{n / 2, n}}, std::nullopt, "err"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    open(1);
+    h().frames(1);
+    ASSERT_EQ(viewer()->stateLabel(), "loading");
+    auto& req = downloads.reqs.back();
+    for (auto [done, total] : c.reports) req.cb.progress(done, total);
+    // A body over the limit is refused as soon as it shows, and its download ended.
+    if (viewer()->stateLabel() == "err") {
+      EXPECT_TRUE(req.cancelled);
+    }
+    if (viewer()->stateLabel() == "loading") {
+      if (c.body)
+        req.cb.complete(*c.body);
+      else
+        req.cb.error("connection reset");
+    }
+    EXPECT_EQ(viewer()->stateLabel(), c.state);
+    if (std::string(c.state) == "err") {
+      EXPECT_EQ(viewer()->picture(), nullptr);
+      EXPECT_FALSE(viewer()->failure().empty());
+      ASSERT_NE(viewer()->okBtn(), nullptr);
+      ASSERT_TRUE(h().tap(viewer()->okBtn()));
+      EXPECT_EQ(viewer()->stateLabel(), "idle");
+    }
+  }
+}
+
+TEST_F(ViewerTest, AStalledDownloadIsGivenUpASlowSteadyOneIsNot) {
+  // A short stall limit, as the tests of the real downloads use.
+  downloads.lim.stallMs = 2000;
+  open(1);
+  h().frames(1);
+  ASSERT_EQ(downloads.reqs.size(), 1u);
+  // Nothing at all arrives.
+  h().runMs(1900);
+  EXPECT_EQ(viewer()->stateLabel(), "loading");
+  h().runMs(150);
+  EXPECT_EQ(viewer()->stateLabel(), "err");
+  EXPECT_TRUE(downloads.reqs[0].cancelled);
+  ASSERT_TRUE(h().tap(viewer()->okBtn()));
+
+  // Some bytes, then the same count over and over: no progress, given up 2 s after the
+  // last new byte.
+  open(1);
+  auto& stalled = downloads.reqs[1];
+  h().runMs(1000);
+  stalled.cb.progress(50, 400);
+  for (int k = 0; k < 3; ++k) {
+    h().runMs(600);
+    stalled.cb.progress(50, 400);
+  }
+  EXPECT_EQ(viewer()->stateLabel(), "loading");
+  h().runMs(300);
+  EXPECT_EQ(viewer()->stateLabel(), "err");
+  EXPECT_TRUE(stalled.cancelled);
+  ASSERT_TRUE(h().tap(viewer()->okBtn()));
+
+  // A byte every 1.5 s for a whole minute keeps going, and ends on the picture.
+  open(1);
+  auto& slow = downloads.reqs[2];
+  for (int64_t done = 1; done <= 40; ++done) {
+    h().runMs(1500);
+    slow.cb.progress(done * 10, 400);
+    ASSERT_EQ(viewer()->stateLabel(), "loading") << done;
+  }
+  slow.cb.complete(picture(400));
+  EXPECT_EQ(viewer()->stateLabel(), "picture");
+  EXPECT_FALSE(slow.cancelled);
+}
+
 TEST_F(ViewerTest, TheReleaseOfTheOpeningTapNeverClosesThePicture) {
   // The picture arrives while the tap that opened the card is still being handled; only a
   // later release closes it.
-  downloads.answerAtOnce = std::pair<int64_t, int64_t>{100, 100};
+  downloads.answerAtOnce = picture();
   open(3);
   h().frames(1);
   ASSERT_EQ(viewer()->stateLabel(), "picture");
@@ -857,19 +978,20 @@ TEST_F(ViewerTest, ReportsAfterTheViewerIsGoneAreDropped) {
   downloads.reqs[0].cb.error("late");
   h().frames(1);
   EXPECT_EQ(album()->stateLabel(), "top");
-  // Another card opened while one is still arriving: the first one's reports go nowhere.
   ASSERT_TRUE(h().tap("galbum.st1Btn"));
   page = album()->rarityClip();
   open(1);
   h().frames(1);
   ASSERT_EQ(downloads.reqs.size(), 2u);
-  downloads.reqs[1].cb.progress(100, 100);
-  ASSERT_EQ(viewer()->stateLabel(), "picture");
-  h().releaseAnywhere();
-  open(3);
-  EXPECT_TRUE(downloads.reqs[1].cancelled) << "the picture's download ends with it";
+  downloads.reqs[1].cb.progress(100, 200);
+  // Another card opened while the first is still arriving: the first one's download ends
+  // and its reports go nowhere.
+  album()->rarityClip()->gotoAndStop("n3");
+  EXPECT_TRUE(downloads.reqs[1].cancelled) << "leaving the loading step ends its download";
   h().frames(1);
-  downloads.reqs[1].cb.complete({1, 2});
+  ASSERT_EQ(downloads.reqs.size(), 3u);
+  downloads.reqs[1].cb.progress(200, 200);
+  downloads.reqs[1].cb.complete(picture(200));
   EXPECT_EQ(viewer()->card(), 3);
   EXPECT_EQ(viewer()->stateLabel(), "loading");
   // And once the screen itself is gone.
@@ -879,17 +1001,6 @@ TEST_F(ViewerTest, ReportsAfterTheViewerIsGoneAreDropped) {
   downloads.reqs[2].cb.error("late");
   h().frames(2);
   EXPECT_EQ(h().screen(), "gatya");
-}
-
-TEST_F(ViewerTest, ACompletedDownloadWithoutATotalStillShowsThePicture) {
-  open(1);
-  h().frames(1);
-  downloads.reqs[0].cb.progress(500, 0);
-  EXPECT_EQ(viewer()->stateLabel(), "loading");
-  downloads.reqs[0].cb.complete({4, 5});
-  ASSERT_EQ(viewer()->stateLabel(), "picture");
-  EXPECT_EQ(viewer()->picture()->bytes(), (std::vector<unsigned char>{4, 5}));
-  EXPECT_EQ(viewer()->percent, 100);
 }
 
 }  // namespace

@@ -27,10 +27,11 @@ int64_t countOf(const nlohmann::json& v) {
   }
   if (v.is_number_integer()) return std::max<int64_t>(0, v.get<int64_t>());
   if (v.is_number_float()) {
+    // Only a whole number counts (a count written as 2.0 is 2; 1.5 is no count at all).
     double d = v.get<double>();
-    if (!std::isfinite(d) || d < 1) return 0;
+    if (!std::isfinite(d) || d < 1 || d != std::floor(d)) return 0;
     if (d >= 9.2e18) return std::numeric_limits<int64_t>::max();
-    return int64_t(std::floor(d));
+    return int64_t(d);
   }
   return 0;
 }
@@ -42,6 +43,8 @@ const RarityInfo& rarityInfo(Rarity r) { return kInfo[int(r)]; }
 std::string cardKey(int k) { return std::to_string(k + 1); }
 
 int64_t cardCopies(const nlohmann::json* record, Rarity r, int k) {
+  // Only the rarity's slots are read; any other key owns nothing.
+  if (k < 1 || k > rarityInfo(r).slots) return 0;
   if (!record || !record->is_object()) return 0;
   auto m = record->find(rarityInfo(r).member);
   if (m == record->end() || !m->is_object()) return 0;

@@ -39,7 +39,7 @@ std::string cardKey(int k);
 
 // Copies of card k in a record (the value of `objd`, or null when there is none). Anything
 // unreadable counts as no copy: a record or member that is not a map, a value that is not a
-// number, a negative or fractional count below 1.
+// whole number of at least 1, a card outside the rarity's album slots.
 int64_t cardCopies(const nlohmann::json* record, Rarity r, int k);
 
 // The record a draw adds its cards to: the stored one, or four empty maps when none was

@@ -11,7 +11,7 @@
 
 namespace vm {
 
-CardPicture::CardPicture() : Clip("image", "viewer.picture") {
+CardPicture::CardPicture() : PictureClip("image", "viewer.picture") {
   setSize(600, 800);
   mouseEnabled = false;
 }
@@ -27,6 +27,7 @@ CardViewer::CardViewer(Rarity r, int card)
   exposeField("percent", [this] { return percent; });
   exposeField("count", [this] { return count; });
   exposeField("url", [this] { return urls_.front(); });
+  exposeField("failure", [this] { return failure_; });
   exposeList("images", [this] { return std::vector<Clip*>(images_.begin(), images_.end()); });
   // Built afresh it stays idle for one display frame, then starts loading.
   play();
@@ -41,12 +42,14 @@ void CardViewer::reopen() {
 void CardViewer::enterState(int n) {
   off(releaseId_);
   releaseId_ = 0;
+  off(stallId_);
+  stallId_ = 0;
   loadGage_ = nullptr;
   okBtn_ = nullptr;
-  // Loading hands its download on to the picture step (the picture may still be arriving);
-  // every other step ends it.
-  if (n != 2 && n != 3) {
-    cancelDownload();
+  // The download belongs to the loading step: leaving it ends the download. The picture
+  // step takes the finished loader over to show it.
+  cancelDownload();
+  if (n != 3) {
     images_.clear();
     loader_.reset();
   }
@@ -115,6 +118,9 @@ void CardViewer::startLoading() {
   cancelDownload();
   percent = 0;
   count = 0;
+  done_ = -1;
+  total_ = 0;
+  failure_.clear();
   addCover();
   addCardText(*this, "cardText", cardTitle(rarity_, card_), 40, 230, 440, 40, 26);
   addCardText(*this, "loadText", "加载中…", 40, 280, 440, 40, 26);
@@ -135,6 +141,8 @@ void CardViewer::startLoading() {
     ioerror("no picture downloads on this platform");
     return;
   }
+  limits_ = dl->limits();
+  armStallWatch();
   unsigned gen = gen_;
   Downloads::Callbacks cb;
   // Reports count only while this viewer lives and this opening is the current one.
@@ -150,48 +158,71 @@ void CardViewer::startLoading() {
   });
   int handle = dl->start(urls_.front(), std::move(cb));
   // A platform may answer inside start(); the handle then belongs to nothing.
-  if (gen == gen_ && state() <= 3) download_ = handle;
+  if (gen == gen_ && state() == 2) download_ = handle;
+}
+
+void CardViewer::armStallWatch() {
+  off(stallId_);
+  stallId_ = setTimer(std::max(1, limits_.stallMs), false, [this] {
+    stallId_ = 0;
+    if (state() == 2) ioerror("no new data for " + std::to_string(limits_.stallMs) + " ms");
+  });
 }
 
 void CardViewer::progressHandler(int64_t done, int64_t total) {
   if (state() != 2 || !loader_) return;
   images_.assign(1, loader_.get());
+  if (done > done_) {
+    // New bytes: the stall watch starts again.
+    done_ = done;
+    armStallWatch();
+  }
+  if (done > limits_.maxBytes || total > limits_.maxBytes) {
+    ioerror("the picture is larger than " + std::to_string(limits_.maxBytes) + " bytes");
+    return;
+  }
+  total_ = total;
   // Without a total there is nothing to measure; the gauge stays where it is.
   if (total <= 0) return;
   percent = std::floor(double(done) / double(total) * 100.0);
   loadGage_->scaleX = float(std::clamp(percent * 0.01, 0.0, 1.0));
-  if (percent == 100) {
-    ++count;
-    if (count == int(urls_.size())) gotoAndStop(3);
-  }
+  if (percent == 100) ++count;
 }
 
-void CardViewer::completeHandler(std::vector<unsigned char> bytes) {
+void CardViewer::completeHandler(const std::vector<unsigned char>& bytes) {
+  if (state() != 2 || !loader_) return;
   download_ = 0;
-  if (state() == 2 && loader_) {
-    // Finished without a report of exactly 100 % (no total, or reports that skip it).
-    loader_->setBytes(std::move(bytes));
-    images_.assign(1, loader_.get());
-    percent = 100;
-    loadGage_->scaleX = 1;
-    gotoAndStop(3);
-  } else if (state() == 3 && picture()) {
-    picture()->setBytes(std::move(bytes));
-  }
+  // Shown only when every byte the host announced came and the bytes are a picture.
+  const int64_t size = int64_t(bytes.size());
+  if (total_ <= 0) return ioerror("the host announced no size");
+  if (bytes.empty()) return ioerror("the answer was empty");
+  if (size > limits_.maxBytes) return ioerror("the picture is larger than the limit");
+  if (size != total_) return ioerror("the picture came incomplete");
+  std::string why;
+  std::shared_ptr<const DecodedPicture> pic = decodePicture(bytes, &why);
+  if (!pic) return ioerror(why);
+  loader_->setPicture(std::move(pic));
+  images_.assign(1, loader_.get());
+  gotoAndStop(3);
 }
 
-void CardViewer::ioerror(const std::string&) {
-  if (state() != 2 && state() != 3) return;
-  download_ = 0;
+void CardViewer::ioerror(const std::string& error) {
+  if (state() != 2) return;
+  cancelDownload();
+  failure_ = error.empty() ? "download failed" : error;
   // What arrived is discarded.
   if (loader_) loader_->unload();
-  if (CardPicture* p = picture()) p->unload();
+  images_.clear();
   gotoAndStop(4);
 }
 
 void CardViewer::showPicture() {
   addCover();
-  if (!loader_) loader_ = std::make_unique<CardPicture>();
+  if (!loader_) {
+    // Only a decoded picture leads here.
+    gotoAndStop(4);
+    return;
+  }
   CardPicture* p = loader_.get();
   adopt(std::move(loader_), true);  // topmost, gone with the step
   p->setPos(-40, -89);

@@ -1,6 +1,9 @@
 // The card viewer: downloads one card's picture over HTTPS while a gauge shows the progress,
 // shows it until the next release anywhere, or shows an error notice with an OK button when
-// the download fails. Nothing is cached: every opening downloads again.
+// the download fails. A picture shows only when its download completed with every byte the
+// host announced and the bytes decode as a picture; an error, a stall, a missing total, an
+// empty or oversized body and undecodable bytes all end on the error step. Nothing is
+// cached: every opening downloads again.
 #pragma once
 
 #include <cstdint>
@@ -10,24 +13,18 @@
 
 #include "cards/card_record.h"
 #include "platform/clip.h"
+#include "platform/picture.h"
+#include "platform/services.h"
 
 namespace vm {
 
 class ClickButton;
 
-// The loader of one opening, shown as the picture once it has arrived.
-class CardPicture : public Clip {
+// The loader of one opening, shown as the picture once it has arrived and been decoded.
+class CardPicture : public PictureClip {
  public:
   CardPicture();
   const char* kind() const override { return "CardPicture"; }
-  // The picture file as it arrived (empty until the download completes).
-  const std::vector<unsigned char>& bytes() const { return bytes_; }
-  void setBytes(std::vector<unsigned char> b) { bytes_ = std::move(b); }
-  // Drops what arrived.
-  void unload() { bytes_.clear(); }
-
- private:
-  std::vector<unsigned char> bytes_;
 };
 
 class CardViewer : public Clip {
@@ -53,8 +50,10 @@ class CardViewer : public Clip {
 
   // Download reports (the guarded callbacks call these).
   void progressHandler(int64_t done, int64_t total);
-  void completeHandler(std::vector<unsigned char> bytes);
+  void completeHandler(const std::vector<unsigned char>& bytes);
   void ioerror(const std::string& error);
+  // Why the last opening ended on the error step ("" when it did not).
+  const std::string& failure() const { return failure_; }
 
  protected:
   void enterState(int n) override;
@@ -63,6 +62,8 @@ class CardViewer : public Clip {
  private:
   void startLoading();
   void cancelDownload();
+  // Gives the download up when no new byte comes within the stall limit.
+  void armStallWatch();
   void addCover();
   void showPicture();
 
@@ -75,6 +76,11 @@ class CardViewer : public Clip {
   std::vector<CardPicture*> images_;
   int download_ = 0;  // handle of the download under way, 0 when none
   unsigned gen_ = 0;  // opening number: reports of an earlier opening are dropped
+  DownloadLimits limits_;
+  int64_t done_ = -1;   // bytes reported so far in this opening
+  int64_t total_ = 0;   // the total last reported (0: none announced)
+  ListenerId stallId_ = 0;
+  std::string failure_;
   Clip* loadGage_ = nullptr;
   ClickButton* okBtn_ = nullptr;
   ListenerId releaseId_ = 0;

@@ -120,9 +120,24 @@ class Browser {
 };
 
 // ---- picture download over HTTPS
+// What a picture download may take: a host that cannot be connected to within connectMs,
+// or a download that brings no new byte for stallMs, is given up; a body over maxBytes is
+// refused. A slow download that keeps bringing bytes has no limit in time. Tests shorten
+// the times.
+struct DownloadLimits {
+  int connectMs = 10000;
+  int stallMs = 15000;
+  int64_t maxBytes = int64_t(4) << 20;
+};
+
 class Downloads {
  public:
   virtual ~Downloads() = default;
+  // Reports arrive on the game thread, in order: progress as bytes arrive (done, and the
+  // total the host announced, 0 when it announced none), then either `complete` with the
+  // whole body of a successful answer, after a progress report of all of it, or `error`
+  // (no connection, a status other than success, a body over the limit, a broken
+  // transfer). A cancelled download reports nothing more.
   struct Callbacks {
     std::function<void(int64_t done, int64_t total)> progress;
     std::function<void(const std::vector<unsigned char>& bytes)> complete;
@@ -131,6 +146,7 @@ class Downloads {
   // Returns a handle for cancel().
   virtual int start(const std::string& url, Callbacks cb) = 0;
   virtual void cancel(int handle) = 0;
+  virtual DownloadLimits limits() const { return {}; }
 };
 
 // ---- network reachability of one web address

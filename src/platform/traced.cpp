@@ -147,6 +147,7 @@ class TDownloads : public Downloads {
     return a_->start(url, std::move(cb));
   }
   void cancel(int handle) override { a_->cancel(handle); }
+  DownloadLimits limits() const override { return a_->limits(); }
 
  private:
   Downloads* a_;

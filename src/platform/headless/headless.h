@@ -132,10 +132,16 @@ class ScriptedDownloads : public Downloads {
  public:
   int start(const std::string& url, Callbacks cb) override;
   void cancel(int handle) override;
-  bool completeOldest(bool ok, const std::vector<unsigned char>& bytes = {1, 2, 3});
+  DownloadLimits limits() const override { return limitsSet; }
+  // Answers the oldest pending download: a success reports all of `bytes` as progress (of
+  // that total), then completes with them; a failure reports an error.
+  bool completeOldest(bool ok, const std::vector<unsigned char>& bytes = picture());
   size_t pending() const { return pending_.size(); }
+  // A small real picture (a JPEG of 6x8 pixels): what `download ok` answers with.
+  static const std::vector<unsigned char>& picture();
   std::vector<std::string> started;
   std::function<void(const std::string&)> onStart;
+  DownloadLimits limitsSet;
 
  private:
   struct Pending {

@@ -1,0 +1,48 @@
+// Pictures that arrive as files (the card pictures): one decoder for every backend, and a
+// clip that shows a decoded picture. The headless backend only keeps it; the desktop draws
+// it at the clip's place, one stage unit per pixel.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/clip.h"
+
+namespace vm {
+
+struct DecodedPicture {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgba;  // width * height * 4 bytes, rows from the top
+};
+
+// The largest side a picture may have; a small file that claims a larger one is refused
+// rather than decoded into a huge buffer.
+inline constexpr int kMaxPictureSide = 4096;
+
+// Decodes a JPEG or PNG file held in memory. Null when the bytes are not a picture this
+// decoder reads (or claim a side above kMaxPictureSide); `why` then says why.
+std::shared_ptr<const DecodedPicture> decodePicture(const unsigned char* data, size_t size,
+                                                    std::string* why = nullptr);
+inline std::shared_ptr<const DecodedPicture> decodePicture(const std::vector<unsigned char>& b,
+                                                           std::string* why = nullptr) {
+  return decodePicture(b.data(), b.size(), why);
+}
+
+// A clip that shows a decoded picture; its size follows the picture's.
+class PictureClip : public Clip {
+ public:
+  using Clip::Clip;
+  const char* kind() const override { return "PictureClip"; }
+  const DecodedPicture* picture() const { return picture_.get(); }
+  void setPicture(std::shared_ptr<const DecodedPicture> p);
+  // Drops the picture.
+  void unload() { setPicture(nullptr); }
+
+ private:
+  std::shared_ptr<const DecodedPicture> picture_;
+};
+
+}  // namespace vm
