@@ -9,6 +9,7 @@ packages=(
   nlohmann-json3-dev libcurl4-openssl-dev libfontconfig-dev
   fonts-noto-cjk fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
+  libstb-dev libcpp-httplib-dev libssl-dev
   librsvg2-common xvfb
   python3-fonttools
 )

@@ -203,8 +203,15 @@ TEST(CardPictures, AddressPerRarityAndCard) {
       {"http://img.example/", Rarity::R, 15, "https://img.example/pirk/g-r15.jpg"},
       {"HTTPS://img.example//", Rarity::SR, 4, "https://img.example/pirk/g-sr4.jpg"},
       {"https://img.example", Rarity::SSR, 6, "https://img.example/pirk/g-ssr6.jpg"},
+      {"https://localhost:8443/", Rarity::N, 2, "https://localhost:8443/pirk/g-n2.jpg"},
+      // The bundled card folder stays a file address.
+      {"file:///opt/velmora/cards/", Rarity::R, 3, "file:///opt/velmora/cards/pirk/g-r3.jpg"},
+      {"FILE:///a%20b/cards", Rarity::SR, 1, "file:///a%20b/cards/pirk/g-sr1.jpg"},
   };
   for (const Case& c : cases) EXPECT_EQ(vm::cardPictureUrl(c.host, c.r, c.card), c.url) << c.host;
+  EXPECT_EQ(vm::fileUrl("/home/yu/my games/velmora#2/cards"),
+            "file:///home/yu/my%20games/velmora%232/cards");
+  EXPECT_EQ(vm::fileUrl("/tmp/卡"), "file:///tmp/%E5%8D%A1");
 }
 
 TEST(CardTitles, EveryCardHasABoyAndACaption) {
@@ -749,13 +756,19 @@ TEST_F(CardsTest, ACardDrawnBeforeTheVisitIsLiveOnTheFirstVisit) {
 class ViewerTest : public CardsTest {
  protected:
   vm::RarityClip* page = nullptr;
+  std::string hostBefore = vm::cardHost();
   void SetUp() override {
+    vm::setCardHost("https://img.velmora-games.example");
     CardsTest::SetUp();
     ASSERT_NO_FATAL_FAILURE(toAlbum(json::parse(
         R"({"normal": {"2": 1, "4": 2}, "rare": {}, "srare": {}, "ssrare": {}})")));
     captureDownloads();
     ASSERT_TRUE(h().tap("galbum.st1Btn"));
     page = album()->rarityClip();
+  }
+  void TearDown() override {
+    CardsTest::TearDown();
+    vm::setCardHost(hostBefore);
   }
   vm::CardViewer* viewer() { return page->viewer(); }
   void open(int k) { ASSERT_TRUE(h().tap(page->list()->slot(k))); }

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/save_store.h"
+#include "velmora_config.h"
 
 namespace vm {
 
@@ -117,6 +118,10 @@ CardRoll answer3(const RandInt& rand, int t) {
   return rollOf(rand, rand(0, 99) < t ? Rarity::SR : Rarity::SSR);
 }
 
+std::string cardPicturePath(Rarity r, int k) {
+  return std::string("/pirk/g-") + rarityInfo(r).code + std::to_string(k) + ".jpg";
+}
+
 std::string cardPictureUrl(const std::string& host, Rarity r, int k) {
   std::string h = host;
   auto strip = [&h](const std::string& scheme) {
@@ -126,10 +131,41 @@ std::string cardPictureUrl(const std::string& host, Rarity r, int k) {
     h = h.substr(scheme.size());
     return true;
   };
+  if (strip("file://")) {
+    while (!h.empty() && h.back() == '/') h.pop_back();
+    return "file://" + h + cardPicturePath(r, k);
+  }
   // The picture is always asked for over HTTPS, whatever scheme the setting was written with.
   if (!strip("https://")) strip("http://");
   while (!h.empty() && h.back() == '/') h.pop_back();
-  return "https://" + h + "/pirk/g-" + rarityInfo(r).code + std::to_string(k) + ".jpg";
+  return "https://" + h + cardPicturePath(r, k);
 }
+
+std::string fileUrl(const std::string& folder) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out = "file://";
+  for (unsigned char c : folder) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+      out += char(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
+
+namespace {
+
+std::string& hostSetting() {
+  static std::string host = *config::cardHost ? std::string(config::cardHost) : fileUrl(config::cardFolder);
+  return host;
+}
+
+}  // namespace
+
+const std::string& cardHost() { return hostSetting(); }
+void setCardHost(std::string host) { hostSetting() = std::move(host); }
 
 }  // namespace vm

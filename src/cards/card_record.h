@@ -77,7 +77,16 @@ inline CardRoll rollOrdinaryCard(const RandInt& rand) { return answer(rand, 70);
 inline CardRoll rollTenthCard(const RandInt& rand) { return answer2(rand, 90); }
 
 // ---- pictures
-// https://<host>/pirk/g-<code><k>.jpg; the host may be given with or without its scheme.
+// The path of card k's picture on a card host: /pirk/g-<code><k>.jpg.
+std::string cardPicturePath(Rarity r, int k);
+// <host>/pirk/g-<code><k>.jpg. A file:// host (the bundled card folder) is kept as it is;
+// any other is asked over HTTPS, whether it was given with a scheme or without.
 std::string cardPictureUrl(const std::string& host, Rarity r, int k);
+// The card host of this run: the build's setting, or the bundled card folder as a file://
+// address when the build names no host; the command line may set another.
+const std::string& cardHost();
+void setCardHost(std::string host);
+// A folder as a file:// address (its path percent-encoded).
+std::string fileUrl(const std::string& absoluteFolder);
 
 }  // namespace vm

@@ -7,7 +7,6 @@
 #include "cards/card_titles.h"
 #include "platform/stage.h"
 #include "shell/small_clips.h"
-#include "velmora_config.h"
 
 namespace vm {
 
@@ -17,7 +16,7 @@ CardPicture::CardPicture() : PictureClip("image", "viewer.picture") {
 }
 
 CardViewer::CardViewer(Rarity r, int card)
-    : Clip("viewer"), rarity_(r), card_(card), urls_{cardPictureUrl(config::cardHost, r, card)} {
+    : Clip("viewer"), rarity_(r), card_(card), urls_{cardPictureUrl(cardHost(), r, card)} {
   setStateCount(5);
   labelState(1, "idle");
   labelState(2, "loading");
@@ -27,6 +26,7 @@ CardViewer::CardViewer(Rarity r, int card)
   exposeField("percent", [this] { return percent; });
   exposeField("count", [this] { return count; });
   exposeField("url", [this] { return urls_.front(); });
+  exposeField("path", [this] { return cardPicturePath(rarity_, card_); });
   exposeField("failure", [this] { return failure_; });
   exposeList("images", [this] { return std::vector<Clip*>(images_.begin(), images_.end()); });
   // Built afresh it stays idle for one display frame, then starts loading.

@@ -10,14 +10,57 @@ namespace vm::sdl {
 
 namespace {
 
-bool isHttps(const std::string& url) {
-  if (url.size() < 9) return false;
-  std::string head = url.substr(0, 8);
-  std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-  if (head != "https://") return false;
+bool startsWithNoCase(const std::string& s, const char* prefix) {
+  size_t n = std::char_traits<char>::length(prefix);
+  if (s.size() < n) return false;
+  for (size_t i = 0; i < n; ++i)
+    if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
+  return true;
+}
+
+bool plainAddress(const std::string& url) {
   for (unsigned char c : url)
     if (c <= 0x20 || c == 0x7f) return false;  // no spaces or control characters
   return true;
+}
+
+bool isHttps(const std::string& url) {
+  return url.size() > 8 && startsWithNoCase(url, "https://") && plainAddress(url);
+}
+
+bool isFileUrl(const std::string& url) { return startsWithNoCase(url, "file://"); }
+
+// The file a file:// address names, when it is a regular file inside `root` (canonical);
+// empty otherwise. The address is read as curl reads it.
+std::filesystem::path fileInside(const std::string& url, const std::filesystem::path& root) {
+  if (root.empty() || !isFileUrl(url) || !plainAddress(url)) return {};
+  std::filesystem::path found;
+  CURLU* u = curl_url();
+  if (!u) return {};
+  if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+    char* host = nullptr;
+    char* path = nullptr;
+    char* query = nullptr;
+    bool localHost = true;
+    if (curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK && host)
+      localHost = host[0] == '\0' || std::string(host) == "localhost";
+    bool noQuery = curl_url_get(u, CURLUPART_QUERY, &query, 0) != CURLUE_OK || !query;
+    if (localHost && noQuery && curl_url_get(u, CURLUPART_PATH, &path, CURLU_URLDECODE) == CURLUE_OK &&
+        path && std::string(path).find('\0') == std::string::npos) {
+      std::error_code ec;
+      std::filesystem::path p = std::filesystem::canonical(path, ec);
+      if (!ec && std::filesystem::is_regular_file(p, ec)) {
+        // Inside the folder: every component of the folder leads the file's path.
+        auto [r, f] = std::mismatch(root.begin(), root.end(), p.begin(), p.end());
+        if (r == root.end()) found = p;
+      }
+    }
+    curl_free(host);
+    curl_free(path);
+    curl_free(query);
+  }
+  curl_url_cleanup(u);
+  return found;
 }
 
 }  // namespace
@@ -28,6 +71,7 @@ struct NetWorker::Transfer {
   CURL* easy = nullptr;
   std::vector<unsigned char> body;
   bool tooBig = false;
+  long badStatus = 0;  // an answer other than success, seen when its body began
   char errbuf[CURL_ERROR_SIZE] = {0};
   std::atomic<bool>* stop = nullptr;
   NetWorker* owner = nullptr;
@@ -55,6 +99,23 @@ void NetWorker::setCaFile(std::string path) {
   caFile_ = std::move(path);
 }
 
+void NetWorker::allowFiles(const std::filesystem::path& folder) {
+  std::error_code ec;
+  std::filesystem::path root = folder.empty() ? folder : std::filesystem::canonical(folder, ec);
+  std::lock_guard<std::mutex> lock(mu_);
+  fileRoot_ = ec ? std::filesystem::path() : root;
+}
+
+bool NetWorker::fetchable(const std::string& url) const {
+  if (isHttps(url)) return true;
+  std::filesystem::path root;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    root = fileRoot_;
+  }
+  return !fileInside(url, root).empty();
+}
+
 void NetWorker::post(int handle, std::function<void()> fn) {
   std::weak_ptr<bool> alive = alive_;
   queue_.post([this, alive, handle, fn = std::move(fn)] {
@@ -72,12 +133,12 @@ int NetWorker::submit(Request r) {
     h = next_++;
   }
   live_.insert(h);
-  if (!isHttps(r.url)) {
+  if (!fetchable(r.url)) {
     auto done = std::move(r.done);
     post(h, [this, h, done] {
       live_.erase(h);
       Result res;
-      res.error = "only https:// addresses are fetched";
+      res.error = "only https:// addresses (and the bundled card folder) are fetched";
       if (done) done(std::move(res));
     });
     return h;
@@ -106,6 +167,15 @@ void NetWorker::run() {
   auto writeFn = +[](char* data, size_t size, size_t n, void* user) -> size_t {
     auto* t = static_cast<Transfer*>(user);
     size_t len = size * n;
+    if (t->req.successOnly && t->body.empty()) {
+      // The answer's status is known once its body begins: an error page is not kept.
+      long status = 0;
+      curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+      if (status != 0 && (status < 200 || status > 299)) {
+        t->badStatus = status;
+        return 0;  // aborts the transfer
+      }
+    }
     if (t->body.size() + len > t->req.maxBytes) {
       t->tooBig = true;
       return 0;  // aborts the transfer
@@ -116,6 +186,10 @@ void NetWorker::run() {
   auto progressFn = +[](void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t, curl_off_t) -> int {
     auto* t = static_cast<Transfer*>(user);
     if (t->stop->load()) return 1;
+    if (dlTotal > 0 && size_t(dlTotal) > t->req.maxBytes) {
+      t->tooBig = true;  // announced larger than allowed: not fetched at all
+      return 1;
+    }
     if (!t->req.progress || dlNow == t->lastDone) return 0;
     auto now = std::chrono::steady_clock::now();
     if (now - t->lastReport < std::chrono::milliseconds(100) && dlNow != dlTotal) return 0;
@@ -157,20 +231,24 @@ void NetWorker::run() {
       if (!e) continue;
       t->easy = e;
       curl_easy_setopt(e, CURLOPT_URL, t->req.url.c_str());
-      curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "https");
-      curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-      curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-      curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+      if (isFileUrl(t->req.url)) {
+        // Checked against the allowed folder when it was submitted; never redirected.
+        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "file");
+      } else {
+        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "https");
+        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+      }
       curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
       curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
       if (!ca.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, ca.c_str());
       curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-      curl_easy_setopt(e, CURLOPT_TIMEOUT, t->req.timeoutS);
-      curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, std::min(5L, t->req.timeoutS));
+      if (t->req.timeoutS > 0) curl_easy_setopt(e, CURLOPT_TIMEOUT, t->req.timeoutS);
+      curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, std::max(1L, t->req.connectTimeoutMs));
       curl_easy_setopt(e, CURLOPT_USERAGENT, "velmora/0.1");
       curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errbuf);
       if (t->req.headOnly) curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
-      if (t->req.failOnHttpError) curl_easy_setopt(e, CURLOPT_FAILONERROR, 1L);
       curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, writeFn);
       curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
       curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
@@ -191,12 +269,30 @@ void NetWorker::run() {
       Result res;
       CURLcode code = msg->data.result;
       curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &res.httpStatus);
-      res.ok = code == CURLE_OK;
+      curl_off_t announced = -1;
+      curl_easy_getinfo(e, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+      res.total = announced > 0 ? int64_t(announced) : 0;
+      // A file has no status; an https answer must be a success.
+      bool statusOk = !t.req.successOnly || isFileUrl(t.req.url) ||
+                      (res.httpStatus >= 200 && res.httpStatus <= 299);
+      res.ok = code == CURLE_OK && statusOk && t.badStatus == 0;
       if (!res.ok) {
-        res.error = t.tooBig ? "the file is too large"
-                             : (t.errbuf[0] ? std::string(t.errbuf) : std::string(curl_easy_strerror(code)));
+        long status = t.badStatus ? t.badStatus : res.httpStatus;
+        if (t.tooBig)
+          res.error = "the file is too large";
+        else if (t.badStatus || (code == CURLE_OK && !statusOk))
+          res.error = "the host answered " + std::to_string(status);
+        else
+          res.error = t.errbuf[0] ? std::string(t.errbuf) : std::string(curl_easy_strerror(code));
       } else {
         res.body = std::move(t.body);
+        // The last progress report is of the whole body, whatever the throttle let through.
+        int64_t size = int64_t(res.body.size());
+        if (t.req.progress && t.lastDone != size) {
+          auto fn = t.req.progress;
+          int64_t tot = res.total;
+          post(t.handle, [fn, size, tot] { fn(size, tot); });
+        }
       }
       auto done = t.req.done;
       int h = t.handle;
@@ -236,7 +332,7 @@ int CurlReachability::probe(const std::string& url, std::function<void(bool)> re
   r.url = url;
   r.headOnly = true;
   r.timeoutS = 5;
-  r.failOnHttpError = false;  // any answer from the server means it is reachable
+  r.successOnly = false;  // any answer from the server means it is reachable
   r.done = [report](NetWorker::Result res) {
     if (report) report(res.ok);
   };
@@ -268,7 +364,11 @@ int CurlDownloads::start(const std::string& url, Callbacks cb) {
   }
   NetWorker::Request r;
   r.url = url;
-  r.timeoutS = 30;
+  // A slow download that keeps bringing bytes is never cut off; a stall is the viewer's to
+  // judge on its clock.
+  r.timeoutS = 0;
+  r.connectTimeoutMs = limits_.connectMs;
+  r.maxBytes = size_t(std::max<int64_t>(0, limits_.maxBytes));
   r.progress = cb.progress;
   auto complete = cb.complete;
   auto error = cb.error;

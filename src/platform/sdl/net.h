@@ -1,12 +1,14 @@
 // Network access for the desktop: HTTPS requests with libcurl on one worker thread. Results
 // and progress are handed to the game thread through the queue; a cancelled request never
-// reports. Only https:// addresses are fetched, with certificate checks on.
+// reports. Only https:// addresses are fetched, with certificate checks on, and file://
+// addresses inside the one folder allowed for them (the bundled card pictures).
 #pragma once
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -28,13 +30,17 @@ class NetWorker {
     long httpStatus = 0;
     std::string error;
     std::vector<unsigned char> body;
+    int64_t total = 0;  // the size the host announced (0: none)
   };
   struct Request {
     std::string url;
     bool headOnly = false;       // a probe: no body
-    long timeoutS = 5;
+    long timeoutS = 5;           // the whole request; 0: no limit
+    long connectTimeoutMs = 5000;
     size_t maxBytes = 16u << 20;  // bodies beyond this fail
-    bool failOnHttpError = true;  // 4xx/5xx is a failure
+    bool successOnly = true;      // an answer other than 2xx is a failure
+    // Reports progress (done, total); the last report before a successful result is always
+    // of the whole body.
     std::function<void(int64_t done, int64_t total)> progress;  // game thread
     std::function<void(Result)> done;                           // game thread
   };
@@ -50,6 +56,10 @@ class NetWorker {
   void cancel(int handle);
   // Trust this CA bundle instead of the system's (tests use a private certificate).
   void setCaFile(std::string path);
+  // file:// addresses of files inside this folder are fetched too; none by default.
+  void allowFiles(const std::filesystem::path& folder);
+  // Whether an address would be fetched (https://, or a file in the allowed folder).
+  bool fetchable(const std::string& url) const;
 
  private:
   struct Transfer;
@@ -57,11 +67,12 @@ class NetWorker {
   void post(int handle, std::function<void()> fn);
 
   GameThreadQueue& queue_;
-  std::mutex mu_;
+  mutable std::mutex mu_;
   std::deque<std::pair<int, Request>> inbox_;
   std::set<int> cancelled_;
   std::set<int> live_;  // game thread: handles whose reports are still wanted
   std::string caFile_;
+  std::filesystem::path fileRoot_;  // canonical; empty: no file:// addresses
   int next_ = 1;
   std::atomic<bool> stop_{false};
   void* multi_ = nullptr;
@@ -86,12 +97,16 @@ class CurlReachability : public Reachability {
   int nextScripted_ = 1 << 30;
 };
 
-// Picture downloads. A script can hold downloads and answer them (`download ok|fail`).
+// Picture downloads: no limit on the whole time, a connection within the limit, bodies up to
+// the limit, success answers only. A script can hold downloads and answer them
+// (`download ok|fail`).
 class CurlDownloads : public Downloads {
  public:
   explicit CurlDownloads(NetWorker& net) : net_(net) {}
   int start(const std::string& url, Callbacks cb) override;
   void cancel(int handle) override;
+  DownloadLimits limits() const override { return limits_; }
+  void setLimits(const DownloadLimits& l) { limits_ = l; }
   void setScripted(bool scripted) { scripted_ = scripted; }
   // Scripted: answers the oldest held download (a tiny PNG when ok). False if none.
   bool answerOldest(bool ok);
@@ -99,6 +114,7 @@ class CurlDownloads : public Downloads {
 
  private:
   NetWorker& net_;
+  DownloadLimits limits_;
   bool scripted_ = false;
   struct Held {
     int handle;
