@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <SDL_mixer.h>
 #include <SDL_ttf.h>
 
 #include <atomic>
@@ -522,6 +523,26 @@ TEST_F(DesktopAudioTest, LoopsRunTheirCountAndAStoppedTrackNeverCompletes) {
   EXPECT_EQ(done1, 1);
   EXPECT_EQ(done2, 1);
   EXPECT_EQ(doneStopped, 0);
+  EXPECT_EQ(a.activePlaybacks(), 0u);
+}
+
+TEST_F(DesktopAudioTest, AStreamedTrackLoopsInsideTheMixerWithoutWaitingForTheGame) {
+  writeFile(dir / "music" / "short.wav", wavFile(120));
+  GameThreadQueue q;
+  SdlAudio a(q, dir / "music", dir / "sfx");
+  if (!a.deviceOpen()) GTEST_SKIP() << "no audio device, not even SDL's dummy one";
+  int done = 0;
+  auto t0 = std::chrono::steady_clock::now();
+  ASSERT_NE(a.playMusic("short.wav", 0, 3, [&] { ++done; }), 0);
+  // The game thread is busy: nothing of the queue runs. The second play has begun all the
+  // same, so the loop point has no gap waiting for a frame.
+  std::this_thread::sleep_for(std::chrono::milliseconds(180));
+  EXPECT_EQ(Mix_PlayingMusic(), 1) << "the track stopped at the end of its first play";
+  ASSERT_TRUE(pumpUntil(q, [&] { return done == 1; }, 5000));
+  auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0);
+  EXPECT_GE(took.count(), 320) << "three plays of 120 ms each ended too soon";
+  pumpUntil(q, [] { return false; }, 200);
+  EXPECT_EQ(done, 1);
   EXPECT_EQ(a.activePlaybacks(), 0u);
 }
 

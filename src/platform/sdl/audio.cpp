@@ -127,16 +127,18 @@ bool SdlAudio::startStream(Playback& p) {
     if (!stream_) return false;
   }
   ++streamGen_;
-  // One play at a time; further loops are started here when a play ends, which keeps the
-  // count exact whatever the library's own loop convention is.
-  int rc = p.startMs > 0 ? Mix_FadeInMusicPos(stream_, 0, 0, p.startMs / 1000.0)
-                         : Mix_PlayMusic(stream_, 0);
+  // The library plays the whole count itself (n plays n times, -1 without end), restarting
+  // inside the stream: the loop point has no gap waiting for the game thread.
+  int plays = p.remaining > 0 ? p.remaining : -1;
+  int rc = p.startMs > 0 ? Mix_FadeInMusicPos(stream_, plays, 0, p.startMs / 1000.0)
+                         : Mix_PlayMusic(stream_, plays);
   if (rc != 0) {
     Mix_FreeMusic(stream_);
     stream_ = nullptr;
     return false;
   }
   p.onMusicStream = true;
+  if (p.remaining > 0) p.remaining = 1;  // what is left when the library reports the end
   return true;
 }
 
@@ -192,11 +194,11 @@ void SdlAudio::onMusicFinished(unsigned gen) {
   if (gen != streamGen_ || streamOwner_ == 0) return;  // stopped or replaced meanwhile
   auto it = playbacks_.find(streamOwner_);
   if (it == playbacks_.end()) return;
-  Playback& p = it->second;
-  if (p.remaining != 1) {
-    if (p.remaining > 1) --p.remaining;
+  // The library has played the whole count; a play without end that stopped all the same
+  // starts again.
+  if (it->second.remaining <= 0) {
     ++streamGen_;
-    if (Mix_PlayMusic(stream_, 0) == 0) return;
+    if (Mix_PlayMusic(stream_, -1) == 0) return;
   }
   finish(it->first);
 }
