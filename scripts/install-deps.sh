@@ -12,6 +12,7 @@ packages=(
   libstb-dev libcpp-httplib-dev libssl-dev
   librsvg2-common xvfb
   python3-fonttools
+  abcmidi fluidsynth fluid-soundfont-gm vorbis-tools ffmpeg sox
 )
 
 missing=()

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "app/driver.h"
+#include "boys/profile.h"
 #include "app/game.h"
 #include "platform/clip.h"
 #include "platform/embedded.h"
@@ -1482,6 +1483,82 @@ TEST_F(DesktopNet, ScriptedAnswersTakeOverTheNetwork) {
   EXPECT_TRUE(dl.answerOldest(true));
   EXPECT_TRUE(got);
   EXPECT_FALSE(dl.answerOldest(true));
+}
+
+
+// The game's own music in the desktop window, on SDL's dummy audio device: the park's track
+// plays from the start, a rain talk plays the rain over it until the talk ends, and the mute
+// rule sets the volume without keeping any track from starting.
+TEST_F(DesktopRun, TheParkMusicAndTheRainPlayTheirBuiltTracksUnderTheMuteRule) {
+  start();
+  auto* audio = dynamic_cast<SdlAudio*>(backend->services().audio);
+  ASSERT_NE(audio, nullptr);
+  if (!audio->deviceOpen()) GTEST_SKIP() << "no audio device, not even SDL's dummy one";
+  // The music events since `from`, as "track op" (plays end in "ok" or "failed").
+  auto musicSince = [this](size_t from) {
+    std::vector<std::string> v;
+    for (size_t i = from; i < trace.size(); ++i) {
+      const auto& j = trace[i];
+      if (j.value("event", "") != "music") continue;
+      std::string e = j.value("track", "") + " " + j.value("op", "");
+      if (j.value("op", "") == "play") e += j.value("ok", false) ? " ok" : " failed";
+      v.push_back(e);
+    }
+    return v;
+  };
+  ASSERT_TRUE(run(R"(
+save set ft true
+save set fname "林"
+save set mname "小雨"
+save set car 1
+save set car1lev 1
+save set kpkp 3
+save set cmc 3
+save set ct 1800
+save set k3lev 1
+until title 5000
+ad dismiss-splash
+frames 2
+tap startBtn
+until game 3000
+frames 30
+)"));
+  EXPECT_EQ(musicSince(0), std::vector<std::string>{"bgm1.mp3 play ok"});
+  EXPECT_DOUBLE_EQ(audio->volume(), 0.4) << "sound on: the park plays at 0.4";
+  EXPECT_EQ(audio->activePlaybacks(), 1u);
+
+  // Muted, boy 3's room shows his first talk, a rain talk. (The room touches no music, so
+  // showing it straight away plays as his arrival at the cart would.)
+  size_t mark = trace.size();
+  ASSERT_TRUE(run("save set soundd true"));
+  game->root().show(boyProfile(3).roomLabel());
+  ASSERT_TRUE(run("frames 2"));
+  Clip* room = find("room");
+  ASSERT_NE(room, nullptr);
+  room->gotoAndStop("tk1");
+  ASSERT_TRUE(run("frames 2\nexpect state room tk1"));
+  EXPECT_EQ(musicSince(mark), std::vector<std::string>{"ame.mp3 play ok"})
+      << "muting keeps no track from starting";
+  EXPECT_DOUBLE_EQ(audio->volume(), 0.0);
+  EXPECT_EQ(audio->activePlaybacks(), 2u) << "the rain plays over the park music";
+
+  // Two intro lines, then the bad answer ends the talk: the rain stops, the park plays on.
+  mark = trace.size();
+  ASSERT_TRUE(run(R"(
+tap 1 1
+tap 1 1
+tap 1 1
+tap 1 1
+tap serect3Btn
+tap 1 1
+tap 1 1
+until game 3000
+frames 5
+)"));
+  EXPECT_EQ(musicSince(mark), std::vector<std::string>{"ame.mp3 stop"});
+  EXPECT_DOUBLE_EQ(audio->volume(), 0.0) << "still muted";
+  EXPECT_EQ(audio->activePlaybacks(), 1u);
+  EXPECT_TRUE(audio->warnedMissing().empty()) << "no track the game asked for was missing";
 }
 
 }  // namespace

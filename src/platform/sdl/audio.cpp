@@ -9,6 +9,7 @@
 #include <SDL_mixer.h>
 
 #include "platform/sdl/assets.h"
+#include "platform/sdl/music_tracks.h"
 #include "platform/sdl/synth.h"
 
 namespace vm::sdl {
@@ -93,10 +94,10 @@ void SdlAudio::channelFinishedHook(int channel) {
 
 bool SdlAudio::missingTrack(const std::string& track) {
   std::error_code ec;
-  if (isPlainAssetName(track) && std::filesystem::is_regular_file(musicDir_ / track, ec))
-    return false;
+  const std::filesystem::path file = musicDir_ / musicFileOf(track);
+  if (isPlainAssetName(track) && std::filesystem::is_regular_file(file, ec)) return false;
   if (warned_.insert(track).second)
-    std::cerr << "velmora: music file " << (musicDir_ / track).string()
+    std::cerr << "velmora: music file " << file.string()
               << " not found; that track stays silent\n";
   return true;
 }
@@ -123,7 +124,7 @@ Audio::PlaybackId SdlAudio::playMusic(const std::string& track, int startMs, int
 
 bool SdlAudio::startStream(Playback& p) {
   if (!stream_) {
-    stream_ = Mix_LoadMUS((musicDir_ / p.track).string().c_str());
+    stream_ = Mix_LoadMUS((musicDir_ / musicFileOf(p.track)).string().c_str());
     if (!stream_) return false;
   }
   ++streamGen_;
@@ -152,7 +153,7 @@ bool SdlAudio::startChunk(PlaybackId id, Playback& p) {
   if (channel < 0) return false;
   ChunkTrack& ct = chunkTracks_[p.track];
   if (!ct.chunk) {
-    ct.chunk = Mix_LoadWAV((musicDir_ / p.track).string().c_str());
+    ct.chunk = Mix_LoadWAV((musicDir_ / musicFileOf(p.track)).string().c_str());
     if (!ct.chunk) {
       chunkTracks_.erase(p.track);
       return false;

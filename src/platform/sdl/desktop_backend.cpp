@@ -16,6 +16,7 @@
 #include "platform/sdl/ad_simulator.h"
 #include "platform/sdl/assets.h"
 #include "platform/sdl/audio.h"
+#include "platform/sdl/music_tracks.h"
 #include "platform/sdl/desktop_services.h"
 #include "platform/sdl/event_queue.h"
 #include "platform/sdl/fonts.h"
@@ -362,7 +363,8 @@ DesktopBackend::DesktopBackend(DesktopConfig cfg) : impl_(std::make_unique<Impl>
   m.looks = std::make_unique<LookLibrary>(m.renderer, m.assets / "looks");
   m.scene = std::make_unique<SceneRenderer>(m.renderer, *m.looks, *m.text);
 
-  m.audio = std::make_unique<SdlAudio>(m.queue, m.assets / "music", m.assets / "sfx", m.cfg.audio);
+  m.audio = std::make_unique<SdlAudio>(m.queue, findMusicDir(m.assets, m.cfg.argv0), m.assets / "sfx",
+                                       m.cfg.audio);
   m.ads = std::make_unique<AdSimulator>(m.adEvents, m.queue, m.cfg.ads);
   m.ads->setTimed(!m.cfg.scripted);
   m.net = std::make_unique<NetWorker>(m.queue);

@@ -1,0 +1,81 @@
+# The game's own music. Each score in music/ (ABC notation) is rendered at build time into
+# an Ogg Vorbis loop in ${VELMORA_MUSIC_DIR}: abc2midi, FluidSynth with a General MIDI
+# soundfont, sox and ffmpeg to fold, level and measure, oggenc to encode
+# (cmake/render_music.cmake). A track is rendered again only when its score, the render
+# script or the rain generator changed. The rendered files are build output, not sources.
+set(VELMORA_MUSIC_SRC "${PROJECT_SOURCE_DIR}/music")
+set(VELMORA_MUSIC_DIR "${PROJECT_BINARY_DIR}/music")
+# Every track is set to this integrated loudness (EBU R128's level), under the synthesised
+# sound effects: their momentary loudness is -14 to -22 LUFS, their peaks -2 to -15 dBFS,
+# so a tap or a coin is heard over the music and the music sits under the dialogue.
+set(VELMORA_MUSIC_LUFS -23)
+
+set(music_tools_hint "run scripts/install-deps.sh to install the music tools")
+foreach(tool abc2midi mftext fluidsynth sox ffmpeg oggenc)
+  string(TOUPPER "${tool}" var)
+  find_program(VELMORA_${var} ${tool})
+  if(NOT VELMORA_${var})
+    message(FATAL_ERROR "${tool} not found: ${music_tools_hint}")
+  endif()
+endforeach()
+find_file(VELMORA_SOUNDFONT NAMES FluidR3_GM.sf2 TimGM6mb.sf2
+  PATHS /usr/share/sounds/sf2 /usr/share/soundfonts NO_DEFAULT_PATH)
+if(NOT VELMORA_SOUNDFONT)
+  message(FATAL_ERROR "no General MIDI soundfont (fluid-soundfont-gm): ${music_tools_hint}")
+endif()
+
+# The rain is synthesised by the project's own generator.
+add_executable(velmora_rain "${VELMORA_MUSIC_SRC}/rain.cpp")
+target_link_libraries(velmora_rain PRIVATE velmora_warnings)
+
+set(VELMORA_MUSIC_FILES "")
+# velmora_track(NAME [RAIN] [MELODY_DB DB] [MELODY_LOWPASS HZ]): music/NAME.abc -> NAME.ogg.
+function(velmora_track name)
+  cmake_parse_arguments(T "RAIN" "MELODY_DB;MELODY_LOWPASS" "" ${ARGN})
+  set(score "${VELMORA_MUSIC_SRC}/${name}.abc")
+  set(out "${VELMORA_MUSIC_DIR}/${name}.ogg")
+  set(extra "")
+  set(deps "${score}" "${PROJECT_SOURCE_DIR}/cmake/render_music.cmake")
+  if(T_RAIN)
+    list(APPEND extra -DRAIN=$<TARGET_FILE:velmora_rain>)
+    list(APPEND deps velmora_rain)
+  endif()
+  if(DEFINED T_MELODY_DB)
+    list(APPEND extra -DMELODY_DB=${T_MELODY_DB})
+  endif()
+  if(DEFINED T_MELODY_LOWPASS)
+    list(APPEND extra -DMELODY_LOWPASS=${T_MELODY_LOWPASS})
+  endif()
+  add_custom_command(
+    OUTPUT "${out}"
+    COMMAND "${CMAKE_COMMAND}" -DSCORE=${score} -DOUT=${out}
+            -DWORK=${PROJECT_BINARY_DIR}/music-work -DSOUNDFONT=${VELMORA_SOUNDFONT}
+            -DTARGET_LUFS=${VELMORA_MUSIC_LUFS}
+            -DABC2MIDI=${VELMORA_ABC2MIDI} -DMFTEXT=${VELMORA_MFTEXT}
+            -DFLUIDSYNTH=${VELMORA_FLUIDSYNTH} -DSOX=${VELMORA_SOX} -DFFMPEG=${VELMORA_FFMPEG}
+            -DOGGENC=${VELMORA_OGGENC} ${extra}
+            -P "${PROJECT_SOURCE_DIR}/cmake/render_music.cmake"
+    DEPENDS ${deps}
+    COMMENT "Rendering the music: ${name}"
+    VERBATIM)
+  set(VELMORA_MUSIC_FILES ${VELMORA_MUSIC_FILES} "${out}" PARENT_SCOPE)
+endfunction()
+
+velmora_track(bgm1)
+velmora_track(bgm8)
+velmora_track(bgm10)
+velmora_track(bgm12)
+velmora_track(ame RAIN MELODY_DB -11 MELODY_LOWPASS 2600)
+
+add_custom_target(velmora_music ALL DEPENDS ${VELMORA_MUSIC_FILES})
+add_dependencies(velmora velmora_music)
+if(TARGET velmora_sdl)
+  # The desktop finds the rendered tracks here (or in a "music" folder beside the game).
+  target_compile_definitions(velmora_sdl PRIVATE VELMORA_MUSIC_DIR="${VELMORA_MUSIC_DIR}")
+endif()
+
+# Loudness of the rendered tracks, measured again from the files the game plays.
+add_test(NAME music.loudness
+  COMMAND "${CMAKE_COMMAND}" -DFFMPEG=${VELMORA_FFMPEG} "-DFILES=${VELMORA_MUSIC_FILES}"
+          -P "${PROJECT_SOURCE_DIR}/cmake/check_music.cmake")
+set_tests_properties(music.loudness PROPERTIES LABELS music TIMEOUT 120)

@@ -1,0 +1,31 @@
+// The game's own music: the track names the game plays (the names its players carry) and
+// the files the build renders for them from the scores in music/. This table is the one
+// place where a track name meets a file.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace vm::sdl {
+
+struct OwnTrack {
+  std::string track;  // the name the game asks for ("bgm1.mp3")
+  std::string file;   // the rendered file in the music folder ("bgm1.ogg")
+  int minSeconds;     // the shortest the rendered loop may be
+};
+
+// Every track the game plays, in no particular order.
+const std::vector<OwnTrack>& ownTracks();
+
+// The file in the music folder that plays `track`: the rendered file of one of the game's
+// own tracks, or the name itself for any other (a file dropped into the folder by hand).
+std::string musicFileOf(const std::string& track);
+
+// The folder of the rendered tracks: "music" beside the executable when it is there (the
+// build writes it next to the game), else the build's own music folder, else
+// `assetDir`/music. `argv0` may be empty.
+std::filesystem::path findMusicDir(const std::filesystem::path& assetDir,
+                                   const std::string& argv0 = {});
+
+}  // namespace vm::sdl
