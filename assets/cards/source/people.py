@@ -366,7 +366,7 @@ def legs_of(kind, b, who):
         return ''
     if kind == 'sit':
         out = [line([(36, 110), (36, 128)], col, w), line([(54, 110), (54, 128)], col, w),
-               rect(22, 98, 46, 18, b['bottom'] if not b.get('bare_legs') else b['bottom'], rx=8)]
+               rect(22, 98, 46, 18, b.get('dress', b['bottom']), rx=8)]
         out.append(_shoe(35.5, 127, shoe, sole) + _shoe(54.5, 127, shoe, sole))
         return ''.join(out)
     if kind == 'cross':
