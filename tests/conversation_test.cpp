@@ -202,6 +202,10 @@ struct Deciding {
   ColorMul tint;
 };
 
+void PrintTo(const Deciding& d, std::ostream* os) {
+  *os << answerKindName(d.kind) << " at point " << d.point;
+}
+
 class TalkDecidedAt : public Talk, public ::testing::WithParamInterface<Deciding> {};
 
 TEST_P(TalkDecidedAt, GivesTheGainOfItsKindAndPointThenEnds) {
@@ -293,6 +297,8 @@ struct DayEnd {
   const char* screen;
   bool mflagAfter;
 };
+void PrintTo(const DayEnd& c, std::ostream* os) { *os << c.name; }
+
 
 class TalkEndRule : public Talk, public ::testing::WithParamInterface<DayEnd> {};
 
@@ -351,6 +357,11 @@ struct RainPath {
   int boy, talk;
   std::vector<AnswerKind> answers;
 };
+
+void PrintTo(const RainPath& r, std::ostream* os) {
+  *os << "boy " << r.boy << " talk " << r.talk << ", answers ";
+  for (AnswerKind k : r.answers) *os << answerLetter(k);
+}
 
 class TalkInTheRain : public Talk, public ::testing::WithParamInterface<RainPath> {};
 
@@ -483,6 +494,10 @@ struct Placement {
   float y;
 };
 
+void PrintTo(const Placement& p, std::ostream* os) {
+  *os << "pad " << p.pad << ", ssh " << p.ssh << ", hhhhh " << p.hhhhh;
+}
+
 class TalkTextBox : public Talk, public ::testing::WithParamInterface<Placement> {};
 
 TEST_P(TalkTextBox, SitsAboveTheBottomEdgeOfTheLayout) {
@@ -495,7 +510,8 @@ TEST_P(TalkTextBox, SitsAboveTheBottomEdgeOfTheLayout) {
 
 INSTANTIATE_TEST_SUITE_P(Layouts, TalkTextBox,
                          ::testing::Values(Placement{1.4, 960, 1000, 835}, Placement{1.5, 960, 1080, 955},
-                                           Placement{2.1, 960, 1200, 1075}));
+                                           Placement{2.1, 960, 1200, 1075}),
+                         [](const auto& info) { return "pad" + vmtest::nameOf(info.param.pad); });
 
 }  // namespace
 }  // namespace vm

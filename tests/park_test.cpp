@@ -41,6 +41,8 @@ struct CartCase {
   std::set<int> boys;
 };
 
+void PrintTo(const CartCase& c, std::ostream* os) { *os << "car " << c.car << ", level " << c.level; }
+
 class ParkCart : public ParkFixture, public ::testing::WithParamInterface<CartCase> {};
 
 TEST_P(ParkCart, CapacityPayAndBoysFollowTheActiveCart) {
@@ -69,7 +71,11 @@ INSTANTIATE_TEST_SUITE_P(Table, ParkCart,
                                            CartCase{1, 3, 20, 20, {1, 2}}, CartCase{1, 0, 10, 10, {1, 2}},
                                            CartCase{1, 9, 20, 20, {1, 2}}, CartCase{2, 2, 15, 15, {3, 4}},
                                            CartCase{3, 3, 20, 20, {5, 6}}, CartCase{0, 3, 10, 10, {}},
-                                           CartCase{4, 3, 10, 10, {}}, CartCase{-1, 2, 10, 10, {}}));
+                                           CartCase{4, 3, 10, 10, {}}, CartCase{-1, 2, 10, 10, {}}),
+                         [](const auto& info) {
+                           return "car" + vmtest::nameOf(info.param.car) + "_level" +
+                                  vmtest::nameOf(info.param.level);
+                         });
 
 TEST_F(Park, CustomersArriveEvery90TicksByDayAnd180AtNight) {
   for (bool night : {false, true}) {
@@ -394,6 +400,11 @@ struct AwayCase {
   int backgrounds = 1;
 };
 
+void PrintTo(const AwayCase& c, std::ostream* os) {
+  *os << "num " << c.num << ", " << c.seconds << " s away" << (c.rush ? ", rush" : "") << ", "
+      << c.backgrounds << " background notices";
+}
+
 class ParkAway : public ParkFixture, public ::testing::WithParamInterface<AwayCase> {};
 
 TEST_P(ParkAway, ReturnAddsTheCustomersDue) {
@@ -427,7 +438,12 @@ INSTANTIATE_TEST_SUITE_P(Table, ParkAway,
                                            AwayCase{3, 200, false, 5}, AwayCase{3, 40, true, 10},
                                            AwayCase{3, 3, true, 3}, AwayCase{3, -900, false, 3},
                                            AwayCase{10, 3600, false, 10},
-                                           AwayCase{3, 200, false, 5, 2}));
+                                           AwayCase{3, 200, false, 5, 2}),
+                         [](const auto& info) {
+                           const AwayCase& c = info.param;
+                           return "num" + vmtest::nameOf(c.num) + "_away" + vmtest::nameOf(double(c.seconds)) +
+                                  "s" + (c.rush ? "_rush" : "") + (c.backgrounds > 1 ? "_twoBackgrounds" : "");
+                         });
 
 TEST_F(Park, BackgroundingFreezesTheParkAndAnHourAwayCatchesUp) {
   snapshot(3);
@@ -482,6 +498,10 @@ struct BuildCase {
   size_t customers;
 };
 
+void PrintTo(const BuildCase& c, std::ostream* os) {
+  *os << "num " << c.num << ", " << c.away << " s away, kpkp " << c.kpkp;
+}
+
 class ParkBuild : public ParkFixture, public ::testing::WithParamInterface<BuildCase> {};
 
 TEST_P(ParkBuild, TheSetUpCreditsOneCustomerPerWhole90sAway) {
@@ -498,7 +518,12 @@ INSTANTIATE_TEST_SUITE_P(Table, ParkBuild,
                                            BuildCase{3, 180, 3, 5}, BuildCase{3, 3600, 0, 10},
                                            BuildCase{3, 270, 0, 6}, BuildCase{12, 0, 3, 10},
                                            BuildCase{3, -900, 3, 0}, BuildCase{3, -90, 3, 2},
-                                           BuildCase{0, 0, 3, 0}));
+                                           BuildCase{0, 0, 3, 0}),
+                         [](const auto& info) {
+                           const BuildCase& c = info.param;
+                           return "num" + vmtest::nameOf(c.num) + "_away" + vmtest::nameOf(double(c.away)) +
+                                  "s_kpkp" + vmtest::nameOf(c.kpkp);
+                         });
 
 TEST_F(Park, TheRefillCheckAtSetUpStoresTheTalks) {
   struct Row {

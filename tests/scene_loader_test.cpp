@@ -115,6 +115,8 @@ struct Fault {
   int line;            // where the loader must point
   const char* reason;  // part of the reason it must give
 };
+void PrintTo(const Fault& c, std::ostream* os) { *os << c.name; }
+
 
 std::string good() { return kGood; }
 std::string replaced(std::string s, const std::string& from, const std::string& to) {

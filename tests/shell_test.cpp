@@ -252,6 +252,8 @@ struct FtCase {
   json ft;  // null = never stored
   const char* next;
 };
+void PrintTo(const FtCase& c, std::ostream* os) { *os << c.name; }
+
 
 class InitChoosesTheNextScreen : public testing::TestWithParam<FtCase> {};
 
@@ -299,6 +301,8 @@ struct MetricsCase {
   double ssw, ssh, pad, hhhh, hhhhh, ps;
   double textBoxY;  // where the opening places its text box
 };
+void PrintTo(const MetricsCase& c, std::ostream* os) { *os << c.name; }
+
 
 vm::ScreenInfo screenOf(float vw, float vh, float rw = 0, float rh = 0, float stw = 640,
                         float sth = 960) {
@@ -756,6 +760,8 @@ struct MuteCase {
   json soundd;
   double volume;
 };
+void PrintTo(const MuteCase& c, std::ostream* os) { *os << c.name; }
+
 
 class MuteRule : public testing::TestWithParam<MuteCase> {};
 
@@ -893,6 +899,8 @@ struct TypingCase {
   int units;
   std::vector<std::string> shown;  // field text after each tick
 };
+void PrintTo(const TypingCase& c, std::ostream* os) { *os << c.name; }
+
 
 class TextBoxTyping : public testing::TestWithParam<TypingCase> {};
 

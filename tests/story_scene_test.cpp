@@ -271,6 +271,10 @@ struct ReviewCase {
   bool raises;
 };
 
+void PrintTo(const ReviewCase& c, std::ostream* os) {
+  *os << "boy " << c.boy << (c.replay ? ", replay" : ", play");
+}
+
 class ReviewFlag : public StoryFixture, public ::testing::WithParamInterface<ReviewCase> {};
 
 TEST_P(ReviewFlag, EpisodeTwoRaisesItOnlyInPlayForBoysOneToFour) {
@@ -288,7 +292,10 @@ INSTANTIATE_TEST_SUITE_P(Table, ReviewFlag,
                          ::testing::Values(ReviewCase{1, false, true}, ReviewCase{1, true, false},
                                            ReviewCase{2, false, true}, ReviewCase{3, true, false},
                                            ReviewCase{4, false, true}, ReviewCase{5, false, false},
-                                           ReviewCase{6, false, false}));
+                                           ReviewCase{6, false, false}),
+                         [](const auto& info) {
+                           return "boy" + std::to_string(info.param.boy) + (info.param.replay ? "_replay" : "_play");
+                         });
 
 TEST_F(StoryFixture, AReplayLeavesARaisedReviewFlagAsItWas) {
   h.root().bflag = true;
@@ -375,6 +382,8 @@ struct BoxCase {
   float y;
 };
 
+void PrintTo(const BoxCase& c, std::ostream* os) { *os << "pad " << c.pad; }
+
 class BoxPlace : public StoryFixture, public ::testing::WithParamInterface<BoxCase> {};
 
 TEST_P(BoxPlace, TheBoxSitsAboveTheBottomEdgeOfTheLayout) {
@@ -385,7 +394,8 @@ TEST_P(BoxPlace, TheBoxSitsAboveTheBottomEdgeOfTheLayout) {
 }
 
 // Squat screens keep to the stage (960 - 125), tall ones to the visible edge (1000 - 125).
-INSTANTIATE_TEST_SUITE_P(Table, BoxPlace, ::testing::Values(BoxCase{1.33, 835}, BoxCase{1.5, 875}, BoxCase{2.1, 875}));
+INSTANTIATE_TEST_SUITE_P(Table, BoxPlace, ::testing::Values(BoxCase{1.33, 835}, BoxCase{1.5, 875}, BoxCase{2.1, 875}),
+                         [](const auto& info) { return "pad" + vmtest::nameOf(info.param.pad); });
 
 TEST_F(StoryFixture, ThePictureTapIsNotTheTapThatLeftTheLineBeforeIt) {
   start(4, false, 1);  // P at step 15

@@ -160,6 +160,8 @@ struct Broken {
   std::string talk1;  // talk 1 of the file, '@' before the line to be named
   const char* reason;
 };
+void PrintTo(const Broken& c, std::ostream* os) { *os << c.name; }
+
 
 std::string replaced(const std::string& from, const std::string& to) { return edit(kTalk, from, to); }
 

@@ -207,6 +207,8 @@ struct AnswerCase {
   ColorMul tint;
   const char* branch;
 };
+void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
+
 
 class TalkRoomAnswers : public TalkRoom, public ::testing::WithParamInterface<AnswerCase> {};
 
@@ -311,6 +313,8 @@ struct DayCase {
   bool mflag;
   int pflag;
 };
+void PrintTo(const DayCase& c, std::ostream* os) { *os << c.name; }
+
 
 class TalkRoomDay : public TalkRoom, public ::testing::WithParamInterface<DayCase> {};
 
@@ -352,6 +356,10 @@ struct CapCase {
   int boy, talk, cap, exp;
   std::vector<AnswerKind> answers;
 };
+
+void PrintTo(const CapCase& c, std::ostream* os) {
+  *os << "boy " << c.boy << " talk " << c.talk << ", answers " << answersName(c.answers);
+}
 
 class TalkRoomCap : public TalkRoom, public ::testing::WithParamInterface<CapCase> {};
 
@@ -402,6 +410,11 @@ struct RainCase {
   std::vector<AnswerKind> answers;
   bool levelUp;
 };
+
+void PrintTo(const RainCase& c, std::ostream* os) {
+  *os << "boy " << c.boy << " talk " << c.talk << ", answers " << answersName(c.answers)
+      << (c.levelUp ? ", level up" : "");
+}
 
 class TalkRoomRain : public TalkRoom, public ::testing::WithParamInterface<RainCase> {};
 
@@ -463,6 +476,8 @@ struct ShowerCase {
   int boy, talk;
   bool startsParkMusic;  // the last ending line ends the shower
 };
+
+void PrintTo(const ShowerCase& c, std::ostream* os) { *os << "boy " << c.boy << " talk " << c.talk; }
 
 class TalkRoomShower : public TalkRoom, public ::testing::WithParamInterface<ShowerCase> {};
 
@@ -574,6 +589,8 @@ struct LayoutCase {
   double pad, hhhh, hhhhh;
   float top, boxY;  // the layout's top edge and text box line, in stage units
 };
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
+
 
 class TalkRoomLayout : public TalkRoom, public ::testing::WithParamInterface<LayoutCase> {};
 

@@ -39,7 +39,7 @@ class TalkShapes : public ::testing::TestWithParam<int> {};
 
 TEST_P(TalkShapes, EveryTalkOfTheBoyHasItsShape) {
   const int boy = GetParam();
-  if (!hasFile(boy)) GTEST_SKIP() << talkFileName(boy) << " is not written yet";
+  ASSERT_TRUE(hasFile(boy)) << talkFileName(boy) << " is not in the build (every boy has eight talks)";
   std::vector<ConversationScript> talks;
   std::string error;
   ASSERT_TRUE(loadBoyTalks(boy, talks, error)) << error;
@@ -85,10 +85,8 @@ TEST(TalkShapes, TheGameFindsEveryShippedTalk) {
     SCOPED_TRACE("boy " + std::to_string(boy));
     for (int n = 1; n <= 8; ++n) {
       const ConversationScript* t = findTalk(boy, n);
-      EXPECT_EQ(t != nullptr, hasFile(boy)) << "talk " << n;
-      if (t) {
-        EXPECT_EQ(t->boy, boy);
-      }
+      ASSERT_NE(t, nullptr) << "talk " << n;
+      EXPECT_EQ(t->boy, boy);
     }
     EXPECT_EQ(findTalk(boy, 9), nullptr);
   }

@@ -223,4 +223,13 @@ class GameHarness {
   std::unique_ptr<vm::Game> game_;
 };
 
+// A number as part of a parameterised case's name: "-900" reads "minus900", "1.5" "1_5".
+inline std::string nameOf(double v) {
+  std::ostringstream out;
+  out << v;
+  std::string s;
+  for (char c : out.str()) s += c == '-' ? std::string("minus") : c == '.' ? std::string("_") : std::string(1, c);
+  return s;
+}
+
 }  // namespace vmtest
