@@ -45,6 +45,7 @@
 #include "platform/sdl/text_layout.h"
 #include "platform/sdl/view.h"
 #include "platform/stage.h"
+#include "platform/utf8.h"
 #include "shell/layout.h"
 #include "shell/opening.h"
 #include "shell/screen_root.h"
@@ -85,11 +86,11 @@ std::string readFile(const fs::path& p) {
 // ---- line breaking ----------------------------------------------------------------------
 
 std::vector<std::string> lines(const std::string& text, float width) {
-  auto cps = decodeUtf8(text);
+  auto cps = utf8::decodeLenient(text);
   // Every character 10 px wide, a space 5.
   auto spans = breakLines(cps, width, [](char32_t c) { return c == U' ' ? 5.0f : 10.0f; });
   std::vector<std::string> out;
-  for (auto& s : spans) out.push_back(encodeUtf8(cps, s.begin, s.end));
+  for (auto& s : spans) out.push_back(utf8::encode(cps, s.begin, s.end));
   return out;
 }
 
@@ -138,14 +139,14 @@ TEST(DesktopTextLayout, NoWrappedLineStartsWithClosingPunctuation) {
     std::string joined;
     for (size_t i = 0; i < ls.size(); ++i) {
       joined += ls[i];
-      auto cps = decodeUtf8(ls[i]);
+      auto cps = utf8::decodeLenient(ls[i]);
       ASSERT_FALSE(cps.empty()) << text;
       EXPECT_LE(float(cps.size()) * 10, std::max(width, 10.0f) + 0.01f + (cps.size() > 1 ? 0 : 10))
           << "line too wide in '" << text << "'";
       if (i > 0 && isClosingPunct(cps[0])) {
         // Allowed only where the line before is a single character that could not give one
         // up, or was all punctuation itself.
-        auto prev = decodeUtf8(ls[i - 1]);
+        auto prev = utf8::decodeLenient(ls[i - 1]);
         bool stuck = prev.size() <= 1 ||
                      std::all_of(prev.begin() + 1, prev.end(), [](char32_t c) { return isClosingPunct(c); });
         EXPECT_TRUE(stuck) << "'" << ls[i] << "' starts a line in '" << text << "' at width " << width;
@@ -156,10 +157,10 @@ TEST(DesktopTextLayout, NoWrappedLineStartsWithClosingPunctuation) {
 }
 
 TEST(DesktopTextLayout, DecodesUtf8AndReplacesBrokenBytes) {
-  EXPECT_EQ(decodeUtf8("林a"), (std::vector<char32_t>{U'林', U'a'}));
-  EXPECT_EQ(decodeUtf8("\xE6\x9E"), (std::vector<char32_t>{0xFFFD, 0xFFFD}));
-  EXPECT_EQ(decodeUtf8("\xF0\x9F\x98\x80"), (std::vector<char32_t>{0x1F600}));
-  EXPECT_EQ(encodeUtf8(decodeUtf8("「小雨」"), 0, 4), "「小雨」");
+  EXPECT_EQ(utf8::decodeLenient("林a"), (std::vector<char32_t>{U'林', U'a'}));
+  EXPECT_EQ(utf8::decodeLenient("\xE6\x9E"), (std::vector<char32_t>{0xFFFD, 0xFFFD}));
+  EXPECT_EQ(utf8::decodeLenient("\xF0\x9F\x98\x80"), (std::vector<char32_t>{0x1F600}));
+  EXPECT_EQ(utf8::encode(utf8::decodeLenient("「小雨」"), 0, 4), "「小雨」");
 }
 
 // ---- the window ---------------------------------------------------------------------------
@@ -792,7 +793,7 @@ TEST(DesktopFonts, EveryCharacterOfTheGameHasAGlyph) {
   // What the player can see: the content files and the strings the code sets.
   std::map<char32_t, std::string> where;
   auto note = [&](const std::string& text, const std::string& from) {
-    for (char32_t cp : decodeUtf8(text))
+    for (char32_t cp : utf8::decodeLenient(text))
       if (cp >= 0x20 && cp != 0x7f && !where.count(cp)) where[cp] = from;
   };
   for (std::string_view f : embeddedFiles()) note(std::string(embeddedFile(f)), std::string(f));
@@ -810,7 +811,7 @@ TEST(DesktopFonts, EveryCharacterOfTheGameHasAGlyph) {
     note(must, "always");
   std::string missing;
   for (auto& [cp, from] : where)
-    if (!fonts.provides(cp)) missing += "  '" + encodeUtf8(cp) + "' " + hexOf(cp) + " in " + from + "\n";
+    if (!fonts.provides(cp)) missing += "  '" + utf8::encode(cp) + "' " + hexOf(cp) + " in " + from + "\n";
   EXPECT_TRUE(missing.empty()) << "no glyph in " << fonts.primary().path
                                << (fonts.fallback() ? " nor " + fonts.fallback()->path : "") << ":\n"
                                << missing;
@@ -1068,7 +1069,7 @@ TEST_F(DesktopRun, TypingRendersEachCharacterOnceAndAWholeLineStopsDrawing) {
   ASSERT_TRUE(run("wait 6000"));
   std::string line = field->text();
   ASSERT_FALSE(line.empty());
-  size_t chars = decodeUtf8(line).size();
+  size_t chars = utf8::decodeLenient(line).size();
   uint64_t rendered = backend->textLinesRendered() - before;
   // Each growing prefix of the last line is rendered once; finished lines come from the cache.
   EXPECT_LE(rendered, chars + 12) << "text re-rendered while typing";

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/utf8.h"
 #include "shell/line_text.h"
 
 namespace vm {
@@ -48,11 +49,11 @@ TEST(LineText, TrimSplitAndSmallNumbers) {
 }
 
 TEST(LineText, Utf8IsCheckedSequenceBySequence) {
-  EXPECT_EQ(decodeStrictUtf8("林a"), std::u32string(U"林a"));
-  EXPECT_EQ(decodeStrictUtf8("\xF0\x9F\x98\x80"), std::u32string(U"\U0001F600"));
+  EXPECT_EQ(utf8::decodeStrict("林a"), std::u32string(U"林a"));
+  EXPECT_EQ(utf8::decodeStrict("\xF0\x9F\x98\x80"), std::u32string(U"\U0001F600"));
   for (const char* bad : {"\xE6\x9E", "\xE6\x9E" "a", "\x80", "\xFF", "a\xC3"})
-    EXPECT_FALSE(validUtf8(bad)) << "accepted a broken sequence";
-  EXPECT_TRUE(validUtf8(""));
+    EXPECT_FALSE(utf8::valid(bad)) << "accepted a broken sequence";
+  EXPECT_TRUE(utf8::valid(""));
 }
 
 TEST(LineText, BracketsPairAndNest) {

@@ -5,6 +5,7 @@
 
 #include "boys/cast.h"
 #include "platform/embedded.h"
+#include "platform/utf8.h"
 #include "shell/line_text.h"
 
 namespace vm {
@@ -256,7 +257,7 @@ class Parser {
 
   bool run(std::string_view text, std::vector<SceneData>& out) {
     bool read = forEachLine(withoutByteOrderMark(text), [this](int n, std::string_view raw) {
-      if (!validUtf8(raw)) return fail(n, "not valid UTF-8");
+      if (!utf8::valid(raw)) return fail(n, "not valid UTF-8");
       std::string s = trim(raw);
       return s.empty() || s[0] == '#' || line(n, s);
     });

@@ -32,27 +32,6 @@ std::optional<int> parseSmallNumber(std::string_view s) {
   return n;
 }
 
-std::optional<std::u32string> decodeStrictUtf8(std::string_view s) {
-  std::u32string out;
-  size_t i = 0;
-  while (i < s.size()) {
-    unsigned char c = s[i];
-    int len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-    if (len == 0 || i + len > s.size()) return std::nullopt;
-    char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
-    for (int k = 1; k < len; ++k) {
-      unsigned char cc = s[i + k];
-      if ((cc & 0xC0) != 0x80) return std::nullopt;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    out.push_back(cp);
-    i += len;
-  }
-  return out;
-}
-
-bool validUtf8(std::string_view s) { return decodeStrictUtf8(s).has_value(); }
-
 bool bracketsPair(std::string_view s) {
   static constexpr std::string_view open[] = {"「", "（", "『"};
   static constexpr std::string_view close[] = {"」", "）", "』"};

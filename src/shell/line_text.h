@@ -1,5 +1,6 @@
 // Reading the line-based texts of the game (the cast table, the scene and talk files, scripts):
-// lines, trimming, words, small numbers, strict UTF-8 and the full-width brackets of the words.
+// lines, trimming, words, small numbers and the full-width brackets of the words (strict UTF-8
+// is platform/utf8.h).
 #pragma once
 
 #include <optional>
@@ -36,11 +37,6 @@ std::vector<std::string> splitWords(std::string_view s);
 
 // One to three digits as a number (0 to 999); nullopt for anything else.
 std::optional<int> parseSmallNumber(std::string_view s);
-
-// The code points of UTF-8 text; nullopt for a bad lead byte or a missing or bad continuation
-// byte (unlike the drawing code's decoder, nothing is replaced). Overlong forms pass.
-std::optional<std::u32string> decodeStrictUtf8(std::string_view s);
-bool validUtf8(std::string_view s);
 
 // Every bracket of 「」（）『』 in the (valid UTF-8) text closes the latest one opened, and
 // all are closed at the end.

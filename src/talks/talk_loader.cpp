@@ -5,6 +5,7 @@
 
 #include "boys/cast.h"
 #include "platform/embedded.h"
+#include "platform/utf8.h"
 #include "shell/line_text.h"
 
 namespace vm {
@@ -249,7 +250,7 @@ class Parser {
         return fail(n, "point " + std::to_string(point_) + " has two `" + kind + "` answers");
     std::string caption = trim(std::string_view(s).substr(gt + 1));
     if (caption.empty()) return fail(n, "a button needs a caption");
-    if (!validUtf8(caption)) return fail(n, "not valid UTF-8");
+    if (!utf8::valid(caption)) return fail(n, "not valid UTF-8");
     if (caption.find("{mname}") != std::string::npos) return fail(n, "a caption cannot hold {mname}");
     std::string err;
     std::string expanded = Cast::get().expand(caption, &err);
@@ -299,7 +300,7 @@ class Parser {
       l.speaker = SpeakerKind::Other;
       std::string label = code.substr(2);
       if (label.empty()) return fail(n, "`O:` needs a label");
-      if (!validUtf8(label)) return fail(n, "not valid UTF-8");
+      if (!utf8::valid(label)) return fail(n, "not valid UTF-8");
       if (label.find("{mname}") != std::string::npos) return fail(n, "a label cannot hold {mname}");
       std::string err;
       l.label = Cast::get().expand(label, &err);
@@ -313,7 +314,7 @@ class Parser {
     std::string err;
     std::string expanded = Cast::get().expand(words, &err);
     if (!err.empty()) return fail(n, err);
-    auto cps = decodeStrictUtf8(expanded);
+    auto cps = utf8::decodeStrict(expanded);
     if (!cps) return fail(n, "not valid UTF-8");
     if (expanded.find_first_of("()\"") != std::string::npos)
       return fail(n, "half-width ( ) or \" in the words; use （） and 「」");

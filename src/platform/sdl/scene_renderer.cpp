@@ -7,6 +7,7 @@
 #include "platform/clip.h"
 #include "platform/sdl/text_layout.h"
 #include "platform/stage.h"
+#include "platform/utf8.h"
 
 namespace vm::sdl {
 
@@ -201,7 +202,7 @@ void SceneRenderer::drawText(const Clip* c, float X, float Y, float W, float H, 
   if (!c->composition.empty()) {
     // Underline what the input method is still composing.
     float compW = 0;
-    for (char32_t cp : decodeUtf8(c->composition)) compW += text_.fonts().advance(cp, px);
+    for (char32_t cp : utf8::decodeLenient(c->composition)) compW += text_.fonts().advance(cp, px);
     SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
     SDL_FRect u{lineX + lastW - compW, lineTop + float(laid.lineHeight) - 3, compW, 2};
     SDL_RenderFillRectF(renderer_, &u);

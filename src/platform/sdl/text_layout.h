@@ -10,11 +10,6 @@
 
 namespace vm::sdl {
 
-// Decodes UTF-8 into code points; malformed bytes become U+FFFD.
-std::vector<char32_t> decodeUtf8(const std::string& s);
-std::string encodeUtf8(const std::vector<char32_t>& cps, size_t begin, size_t end);
-std::string encodeUtf8(char32_t cp);
-
 bool isClosingPunct(char32_t c);  // may not start a line: ，。、！？」）』… and the like
 bool isOpeningPunct(char32_t c);  // may not end a line: 「（『 and the like
 

@@ -6,6 +6,7 @@
 #include <SDL_ttf.h>
 
 #include "platform/sdl/text_layout.h"
+#include "platform/utf8.h"
 
 namespace vm::sdl {
 
@@ -26,12 +27,12 @@ TextRenderer::Laid TextRenderer::layout(const std::string& text, int px, float m
   Laid out;
   out.px = px;
   out.lineHeight = fonts_.lineHeight(px);
-  std::vector<char32_t> cps = decodeUtf8(text);
+  std::vector<char32_t> cps = utf8::decodeLenient(text);
   auto spans = breakLines(cps, maxWidthPx, [&](char32_t c) { return fonts_.advance(c, px); });
   for (auto& s : spans) {
     float w = 0;
     for (size_t i = s.begin; i < s.end; ++i) w += fonts_.advance(cps[i], px);
-    out.lines.push_back(encodeUtf8(cps, s.begin, s.end));
+    out.lines.push_back(utf8::encode(cps, s.begin, s.end));
     out.widths.push_back(w);
   }
   return out;
@@ -39,7 +40,7 @@ TextRenderer::Laid TextRenderer::layout(const std::string& text, int px, float m
 
 SDL_Surface* TextRenderer::renderLine(const std::string& line, int px) {
   // Runs of characters that share a font, each rendered by that font.
-  std::vector<char32_t> cps = decodeUtf8(line);
+  std::vector<char32_t> cps = utf8::decodeLenient(line);
   struct Run {
     int which;
     std::string text;
@@ -49,7 +50,7 @@ SDL_Surface* TextRenderer::renderLine(const std::string& line, int px) {
     int which = std::max(0, fonts_.fontFor(c));
     if (!fonts_.font(px, which)) which = 0;
     if (runs.empty() || runs.back().which != which) runs.push_back({which, {}});
-    runs.back().text += encodeUtf8(c);
+    runs.back().text += utf8::encode(c);
   }
   const SDL_Color white{255, 255, 255, 255};
   std::vector<SDL_Surface*> parts;
