@@ -12,6 +12,7 @@
 #include "platform/clip.h"
 #include "platform/save_store.h"
 #include "platform/stage.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -214,6 +215,65 @@ TEST_P(RuntimeRules, LogReadsAsTheRuleSays) {
 
 INSTANTIATE_TEST_SUITE_P(Runtime, RuntimeRules, testing::ValuesIn(kRules),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- text: one reading of UTF-8 for counting, typing, erasing and drawing
+
+// A bad byte (a stray continuation, a cut-off sequence, 0xFF) is one character of its own:
+// it neither swallows the bytes after it nor is merged with the bytes before it.
+struct Utf8Case {
+  const char* name;
+  std::string text;
+  int chars, utf16;
+  std::string firstTwoUnits;  // utf16Prefix(text, 2)
+  std::string afterBackspace;
+};
+
+void PrintTo(const Utf8Case& c, std::ostream* os) { *os << c.name; }
+
+const Utf8Case kTexts[] = {
+    {"Ascii", "abc", 3, 3, "ab", "ab"},
+    {"Chinese", "你好呀", 3, 3, "你好", "你好"},
+    {"BeyondTheBasicPlane", "a\U0001F600b", 3, 4, "a", "a\U0001F600"},
+    {"StrayContinuationByte", "\x80" "ab", 3, 3, "\x80" "a", "\x80" "a"},
+    {"CutOffSequenceAtTheEnd", "a\xE6\x9E", 3, 3, "a\xE6", "a\xE6"},
+    {"CutOffSequenceBeforeText", "\xE6\x9E" "a", 3, 3, "\xE6\x9E", "\xE6\x9E"},
+    {"ByteThatLeadsNothing", "\xFF" "a", 2, 2, "\xFF" "a", "\xFF"},
+};
+
+class Utf8Text : public testing::TestWithParam<Utf8Case> {};
+
+TEST_P(Utf8Text, CountsCutsAndErasesByCharacter) {
+  const Utf8Case& c = GetParam();
+  EXPECT_EQ(vm::utf8::length(c.text), c.chars);
+  EXPECT_EQ(vm::utf8::utf16Length(c.text), c.utf16);
+  EXPECT_EQ(vm::utf8::utf16Prefix(c.text, 2), c.firstTwoUnits);
+  EXPECT_EQ(int(vm::utf8::decodeLenient(c.text).size()), c.chars) << "the drawing sees as many";
+
+  // The stage's field editing reads the text the same way.
+  Rig r;
+  Clip* field = r.box("field");
+  field->setEditable(c.chars + 1);
+  r.stage->typeText(field, c.text);
+  EXPECT_EQ(field->text(), c.text);
+  r.stage->backspace(field);
+  EXPECT_EQ(field->text(), c.afterBackspace);
+  field->setEditable(1);
+  field->setText(c.text);
+  EXPECT_EQ(vm::utf8::length(field->text()), 1) << "cut to the limit at a character boundary";
+}
+
+INSTANTIATE_TEST_SUITE_P(Runtime, Utf8Text, testing::ValuesIn(kTexts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Utf8Typing, StopsAtTheLimitOneCharacterAtATime) {
+  Rig r;
+  Clip* field = r.box("field");
+  field->setEditable(4);
+  r.stage->typeText(field, "小\x80花花花");
+  EXPECT_EQ(field->text(), "小\x80花花");
+  EXPECT_EQ(vm::utf8::decodeLenient(field->text()), (std::vector<char32_t>{U'小', 0xFFFD, U'花', U'花'}));
+  EXPECT_FALSE(vm::utf8::valid(field->text()));
+}
 
 // ---- the random source
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/stage.h"
+#include "platform/utf8.h"
 
 namespace vm {
 
@@ -166,17 +167,7 @@ bool Clip::hitTest(float sx, float sy) const {
 }
 
 void Clip::setText(std::string t) {
-  if (maxChars_ > 0 && utf8Length(t) > maxChars_) {
-    // Cut to the limit at a code point boundary.
-    size_t i = 0;
-    int n = 0;
-    while (i < t.size() && n < maxChars_) {
-      unsigned char c = t[i];
-      i += c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-      ++n;
-    }
-    t.resize(std::min(i, t.size()));
-  }
+  if (maxChars_ > 0) t.resize(utf8::bytesOf(t, maxChars_));  // cut at a character boundary
   text_ = std::move(t);
 }
 
@@ -287,34 +278,6 @@ std::vector<std::string> Clip::fieldNames() const {
   for (auto& [k, f] : fields_) v.push_back(k);
   for (auto& [k, f] : lists_) v.push_back(k + "[]");
   return v;
-}
-
-// ---- UTF helpers
-static int seqLen(unsigned char c) { return c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4; }
-
-int utf8Length(const std::string& s) {
-  int n = 0;
-  for (size_t i = 0; i < s.size(); i += seqLen(s[i])) ++n;
-  return n;
-}
-
-int utf16Length(const std::string& s) {
-  int n = 0;
-  for (size_t i = 0; i < s.size(); i += seqLen(s[i])) n += seqLen(s[i]) == 4 ? 2 : 1;
-  return n;
-}
-
-std::string utf16Prefix(const std::string& s, int units) {
-  size_t i = 0;
-  int n = 0;
-  while (i < s.size()) {
-    int len = seqLen(s[i]);
-    int u = len == 4 ? 2 : 1;
-    if (n + u > units) break;  // never half of a surrogate pair
-    n += u;
-    i += len;
-  }
-  return s.substr(0, std::min(i, s.size()));
 }
 
 }  // namespace vm

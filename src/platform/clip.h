@@ -194,11 +194,4 @@ class Clip {
   std::map<std::string, std::function<std::vector<Clip*>()>> lists_;
 };
 
-// Counts UTF-8 code points.
-int utf8Length(const std::string& s);
-// Number of UTF-16 code units of a UTF-8 string.
-int utf16Length(const std::string& s);
-// The first `units` UTF-16 units of a UTF-8 string, never half of a surrogate pair.
-std::string utf16Prefix(const std::string& s, int units);
-
 }  // namespace vm

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/save_store.h"
+#include "platform/utf8.h"
 
 namespace vm {
 
@@ -281,18 +282,15 @@ void Stage::key(const std::string& k) {
   if (!ev.defaultPrevented && onBackDefault && k == "back") onBackDefault();
 }
 
-void Stage::typeText(Clip* field, const std::string& utf8) {
+void Stage::typeText(Clip* field, const std::string& typed) {
   Scope scope(*this);
   Clip* f = field ? field : focus_;
   if (!f || !f->editable()) return;
   std::string t = f->text();
-  // Add one code point at a time so the limit holds as the player types.
-  size_t i = 0;
-  while (i < utf8.size()) {
-    unsigned char c = utf8[i];
-    size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-    if (utf8Length(t) >= f->maxChars()) break;
-    t += utf8.substr(i, len);
+  // Add one character at a time so the limit holds as the player types.
+  for (size_t i = 0; i < typed.size() && utf8::length(t) < f->maxChars();) {
+    const size_t len = utf8::step(typed, i).len;
+    t += typed.substr(i, len);
     i += len;
   }
   f->setText(t);
@@ -303,9 +301,7 @@ void Stage::backspace(Clip* field) {
   if (!f || !f->editable()) return;
   std::string t = f->text();
   if (t.empty()) return;
-  size_t i = t.size() - 1;
-  while (i > 0 && (static_cast<unsigned char>(t[i]) & 0xC0) == 0x80) --i;
-  t.resize(i);
+  t.resize(utf8::lastStart(t));
   f->setText(t);
 }
 

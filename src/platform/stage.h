@@ -82,7 +82,7 @@ class Stage {
   void pointerLift(float x, float y);
   void key(const std::string& key);  // "back"
   // Text typed into the focused editable field (the last one pressed), or into `field`.
-  void typeText(Clip* field, const std::string& utf8);
+  void typeText(Clip* field, const std::string& typed);
   void backspace(Clip* field);
   Clip* focusedField() const { return focus_; }
   void setFocus(Clip* f) { focus_ = f; }

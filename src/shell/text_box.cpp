@@ -1,6 +1,7 @@
 #include "shell/text_box.h"
 
 #include "platform/stage.h"
+#include "platform/utf8.h"
 
 namespace vm {
 
@@ -30,7 +31,7 @@ void TextBox::enterState(int n) {
   up_ = on(PointerKind::ReleaseAnywhere, [this](const PointerEvent&) { mouseUp(); });
   myData_ = owner ? owner->myData : std::string();
   cnt_ = 0;
-  dataLen_ = utf16Length(myData_);
+  dataLen_ = utf8::utf16Length(myData_);
   field_->setText("");
   stage()->trace("text", {{"path", stage()->pathOf(this)}, {"text", myData_}});
   timer_ = setTimer(50, true, [this] { tick(); });
@@ -38,7 +39,7 @@ void TextBox::enterState(int n) {
 
 void TextBox::tick() {
   ++cnt_;
-  field_->setText(utf16Prefix(myData_, cnt_));
+  field_->setText(utf8::utf16Prefix(myData_, cnt_));
   if (cnt_ >= dataLen_) {
     marker_->gotoAndStop(2);
     stTimer();
