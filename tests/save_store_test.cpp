@@ -294,6 +294,13 @@ const BrokenCase kBrokenCases[] = {
      {"save.json is unreadable", "save.json.bak is unreadable", "empty record"}, 2},
     {"missing_main_uses_backup", std::nullopt, kGoodBackup, json{{"coin", 77}, {"pname", "小红"}},
      {"using backup"}, 0},
+    // Numbers no double holds are not syntax errors to the parser, but the file is as broken.
+    {"number_too_big_uses_backup", std::string(R"({"coin": 1e400})"), kGoodBackup,
+     json{{"coin", 77}, {"pname", "小红"}}, {"save.json is unreadable", "1e400", "using backup"}, 1},
+    {"negative_number_too_big_starts_empty", std::string(R"({"x": {"y": [-1e400]}})"), std::nullopt,
+     json::object(), {"save.json is unreadable", "-1e400", "empty record"}, 1},
+    {"backup_number_too_big_starts_empty", std::string("{"), std::string(R"({"coin": 1e400})"),
+     json::object(), {"save.json is unreadable", "save.json.bak is unreadable", "empty record"}, 2},
 };
 
 void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.name; }

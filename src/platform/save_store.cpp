@@ -56,7 +56,9 @@ ReadResult readRecord(const fs::path& p) {
       return {ReadKind::Broken, {}, std::string("not a JSON object (found ") + value.type_name() + ")"};
     }
     return {ReadKind::Ok, std::move(value), {}};
-  } catch (const json::parse_error& e) {
+  } catch (const std::exception& e) {
+    // Whatever the parser gives up on (bad syntax, a number no double holds, no memory),
+    // the file is broken alike: kept aside, and the backup tried.
     return {ReadKind::Broken, {}, e.what()};
   }
 }
