@@ -280,6 +280,11 @@ struct BrokenCase {
 
 const std::string kGoodBackup = R"({"coin": 77, "pname": "小红"})";
 
+// A record whose value `a` nests `levels` - 1 lists deep (the record is the first level).
+std::string nestedRecord(int levels) {
+  return "{\"a\": " + std::string(size_t(levels - 1), '[') + std::string(size_t(levels - 1), ']') + "}";
+}
+
 const BrokenCase kBrokenCases[] = {
     {"truncated_main_uses_backup", std::string(R"({"coin": 80, "pname": "小)"), kGoodBackup,
      json{{"coin", 77}, {"pname", "小红"}},
@@ -301,6 +306,14 @@ const BrokenCase kBrokenCases[] = {
      json::object(), {"save.json is unreadable", "-1e400", "empty record"}, 1},
     {"backup_number_too_big_starts_empty", std::string("{"), std::string(R"({"coin": 1e400})"),
      json::object(), {"save.json is unreadable", "save.json.bak is unreadable", "empty record"}, 2},
+    // Deeper than any record of the game: refused before it is built (100,000 levels used to
+    // overflow the stack when the record was written back).
+    {"nested_one_level_too_deep_uses_backup", nestedRecord(SaveStore::kMaxNesting + 1), kGoodBackup,
+     json{{"coin", 77}, {"pname", "小红"}}, {"save.json is unreadable", "nested more than 16 levels deep"}, 1},
+    {"nested_100000_levels_uses_backup", nestedRecord(100000), kGoodBackup, json{{"coin", 77}, {"pname", "小红"}},
+     {"nested more than 16 levels deep", "using backup"}, 1},
+    {"backup_nested_too_deep_starts_empty", std::nullopt, "{\"b\": " + nestedRecord(100000) + "}",
+     json::object(), {"save.json.bak is unreadable", "nested more than", "empty record"}, 1},
 };
 
 void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.name; }
@@ -348,6 +361,19 @@ TEST_P(BrokenFiles, AreKeptAsideAndTheBackupIsUsed) {
 
 INSTANTIATE_TEST_SUITE_P(SaveStore, BrokenFiles, ::testing::ValuesIn(kBrokenCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SaveDir, RecordsNestedUpToTheLimitLoad) {
+  // The card record's shape, brackets inside texts (an escaped quote does not end one), and
+  // a value at exactly the deepest level allowed.
+  const std::string text = R"({"objd": {"normal": {"2": 3}, "rare": {}}, "pname": "[[[{{\"[[[",)"
+                           R"( "deep": )" + nestedRecord(SaveStore::kMaxNesting - 1) + "}";
+  writeBytes(file_, text);
+  SaveStore store = open();
+  EXPECT_TRUE(warnings_.empty()) << allWarnings();
+  EXPECT_EQ(store.all(), json::parse(text));
+  EXPECT_EQ(store.getText("pname"), "[[[{{\"[[[");
+  EXPECT_TRUE(brokenFiles(dir_).empty());
+}
 
 TEST_F(SaveDir, ASecondBrokenFileInTheSameSecondGetsItsOwnName) {
   writeBytes(file_, "{");

@@ -36,6 +36,27 @@ struct ReadResult {
   std::string reason;  // why it is Broken or Unreadable
 };
 
+// Whether JSON text nests arrays and objects deeper than `limit`, with strings skipped.
+// One pass over the text; bad syntax is left to the parser.
+bool nestedDeeperThan(std::string_view text, int limit) {
+  int depth = 0;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;  // the escaped character cannot end the string
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return true;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return false;
+}
+
 ReadResult readRecord(const fs::path& p) {
   std::error_code ec;
   fs::file_status st = fs::status(p, ec);
@@ -50,6 +71,9 @@ ReadResult readRecord(const fs::path& p) {
   if (in.bad()) return {ReadKind::Unreadable, {}, "read error"};
   std::string text = std::move(buf).str();
 
+  if (nestedDeeperThan(text, SaveStore::kMaxNesting)) {
+    return {ReadKind::Broken, {}, "nested more than " + std::to_string(SaveStore::kMaxNesting) + " levels deep"};
+  }
   try {
     json value = json::parse(text);
     if (!value.is_object()) {

@@ -16,6 +16,12 @@ namespace vm {
 
 class SaveStore {
  public:
+  // The deepest nesting of maps and lists a record file may hold, the record itself being
+  // the first level. The game's deepest shape, the card record, needs 3; a file nested
+  // deeper is refused as unreadable before it is built, so a hostile file costs no more
+  // than its length to turn away.
+  static constexpr int kMaxNesting = 16;
+
   using Warn = std::function<void(const std::string&)>;
   using Observer = std::function<void(const std::string& key, const nlohmann::json& value)>;
 
