@@ -420,6 +420,39 @@ TEST_F(SaveDir, TextThatIsNotUtf8IsRepairedSoTheRecordStillSaves) {
   EXPECT_EQ(open().all(), store.all());
 }
 
+TEST_F(SaveDir, BytesThatAreNotUtf8ReadAsTheWriterWritesThemAndTheRestSurvives) {
+  // Each text as it sits between the quotes of the file: a lone bad byte, a cut-off
+  // character, bad bytes against the closing quote and before an escape, and in a key.
+  const std::string texts[] = {
+      std::string("ab\xff"), std::string("\xe6\x9e"), std::string("x\xc3"), std::string("\xc3\\\"q"),
+      std::string("\xf0\x9f\x98"), std::string("宫泽\xfe樱"),
+  };
+  std::string file = "{\"coin\": 12, \"k\xfe\": 1";
+  for (size_t i = 0; i < std::size(texts); ++i) file += ", \"t" + std::to_string(i) + "\": \"" + texts[i] + "\"";
+  file += ", \"objd\": {\"normal\": {\"2\": 3}}}";
+  writeBytes(file_, file);
+
+  SaveStore store = open();
+  EXPECT_THAT(allWarnings(), HasSubstr("not UTF-8"));
+  EXPECT_TRUE(brokenFiles(dir_).empty());
+  EXPECT_EQ(store.getInt("coin"), 12);
+  EXPECT_EQ(store.getInt("k\xEF\xBF\xBD"), 1);
+  EXPECT_EQ(*store.raw("objd"), (json{{"normal", {{"2", 3}}}}));
+  for (size_t i = 0; i < std::size(texts); ++i) {
+    SaveStore writer;  // what the writer keeps of the same bytes (escapes undone)
+    std::string raw = texts[i];
+    for (size_t at; (at = raw.find("\\\"")) != std::string::npos;) raw.replace(at, 2, "\"");
+    writer.set("t", raw);
+    EXPECT_EQ(store.getText("t" + std::to_string(i)), writer.getText("t")) << i;
+  }
+  EXPECT_EQ(store.getText("t5"), "宫泽\xEF\xBF\xBD樱");
+  // It saves as it reads.
+  ASSERT_TRUE(store.flush());
+  warnings_.clear();
+  EXPECT_EQ(open().all(), store.all());
+  EXPECT_TRUE(warnings_.empty()) << allWarnings();
+}
+
 TEST(SaveStoreMemory, NeverTouchesTheDisk) {
   SaveStore store;
   store.set("coin", 1);

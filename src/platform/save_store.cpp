@@ -34,7 +34,20 @@ struct ReadResult {
   ReadKind kind;
   json value;          // the object when Ok
   std::string reason;  // why it is Broken or Unreadable
+  bool repaired = false;  // Ok, with bytes that are not UTF-8 read as U+FFFD
 };
+
+// Strings that are not valid UTF-8 cannot be written as JSON. Such a value is stored with
+// U+FFFD in place of the bad bytes so memory and file always agree.
+bool repairUtf8(json& value) {
+  try {
+    (void)value.dump();
+    return false;
+  } catch (const json::type_error&) {
+    value = json::parse(value.dump(-1, ' ', false, json::error_handler_t::replace));
+    return true;
+  }
+}
 
 // Whether JSON text nests arrays and objects deeper than `limit`, with strings skipped.
 // One pass over the text; bad syntax is left to the parser.
@@ -74,12 +87,17 @@ ReadResult readRecord(const fs::path& p) {
   if (nestedDeeperThan(text, SaveStore::kMaxNesting)) {
     return {ReadKind::Broken, {}, "nested more than " + std::to_string(SaveStore::kMaxNesting) + " levels deep"};
   }
+  // Bytes that are not UTF-8 are read as the writer writes them, as U+FFFD, so one bad
+  // byte in a text costs that text a character, not the whole record.
+  json asText = std::move(text);
+  bool repaired = repairUtf8(asText);
+  text = std::move(asText.get_ref<std::string&>());
   try {
     json value = json::parse(text);
     if (!value.is_object()) {
       return {ReadKind::Broken, {}, std::string("not a JSON object (found ") + value.type_name() + ")"};
     }
-    return {ReadKind::Ok, std::move(value), {}};
+    return {ReadKind::Ok, std::move(value), {}, repaired};
   } catch (const std::exception& e) {
     // Whatever the parser gives up on (bad syntax, a number no double holds, no memory),
     // the file is broken alike: kept aside, and the backup tried.
@@ -133,18 +151,6 @@ bool syncFolder(const fs::path& dir) {
   return ok;
 }
 
-// Strings that are not valid UTF-8 cannot be written as JSON. Such a value is stored with
-// U+FFFD in place of the bad bytes so memory and file always agree.
-bool repairUtf8(json& value) {
-  try {
-    (void)value.dump();
-    return false;
-  } catch (const json::type_error&) {
-    value = json::parse(value.dump(-1, ' ', false, json::error_handler_t::replace));
-    return true;
-  }
-}
-
 }  // namespace
 
 SaveStore::SaveStore(fs::path file, Warn warn) : file_(std::move(file)), warn_(std::move(warn)) {
@@ -180,6 +186,7 @@ void SaveStore::load() {
   ReadResult main = readRecord(file_);
   switch (main.kind) {
     case ReadKind::Ok:
+      if (main.repaired) warn_("save file " + file_.string() + " holds bytes that are not UTF-8; they read as U+FFFD");
       data_ = std::move(main.value);
       mainIsOurs_ = true;
       backupPending_ = true;
@@ -200,6 +207,7 @@ void SaveStore::load() {
   ReadResult backup = readRecord(bak);
   switch (backup.kind) {
     case ReadKind::Ok:
+      if (backup.repaired) warn_("backup save file " + bak.string() + " holds bytes that are not UTF-8; they read as U+FFFD");
       data_ = std::move(backup.value);
       warn_("using backup save file " + bak.string());
       return;
