@@ -411,6 +411,66 @@ TEST_F(SaveDir, AFileThatCannotBeReadIsNeverWrittenOver) {
   EXPECT_TRUE(brokenFiles(dir_).empty());
 }
 
+// A save.json that is a symbolic link is the record of its target: read there, replaced
+// there beside it (with the backup and any kept-aside copy), and the link is left as it was.
+TEST_F(SaveDir, ALinkedSaveFileIsWrittenThroughToItsTarget) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> links;  // link (in dir_) -> what it names
+    std::optional<std::string> target;                       // bytes of elsewhere/real.json
+    int coinRead;                                            // after opening
+  };
+  const Case cases[] = {
+      {"relative", {{"save.json", "elsewhere/real.json"}}, R"({"coin": 5})", 5},
+      {"absolute", {{"save.json", "@/elsewhere/real.json"}}, R"({"coin": 6})", 6},
+      {"chain", {{"save.json", "hop"}, {"hop", "elsewhere/../elsewhere/real.json"}}, R"({"coin": 7})", 7},
+      {"dangling", {{"save.json", "elsewhere/real.json"}}, std::nullopt, 0},
+      {"broken_target", {{"save.json", "elsewhere/real.json"}}, "{\"coin\": ", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "elsewhere");
+    const fs::path real = dir_ / "elsewhere" / "real.json";
+    if (c.target) writeBytes(real, *c.target);
+    for (const auto& [link, to] : c.links)
+      fs::create_symlink(to[0] == '@' ? (dir_ / to.substr(2)).string() : to, dir_ / link);
+    warnings_.clear();
+
+    SaveStore store = open();
+    EXPECT_EQ(store.getInt("coin"), c.coinRead);
+    EXPECT_EQ(store.file(), real);
+    store.set("coin", 100);
+    ASSERT_TRUE(store.flush()) << allWarnings();
+    ASSERT_TRUE(store.flushDurable()) << allWarnings();
+
+    // The links are untouched and the save reads the same through them.
+    for (const auto& [link, to] : c.links) {
+      EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir_ / link))) << link;
+      EXPECT_EQ(fs::read_symlink(dir_ / link).string(), to[0] == '@' ? (dir_ / to.substr(2)).string() : to);
+    }
+    EXPECT_EQ(json::parse(readBytes(real))["coin"], 100);
+    EXPECT_EQ(json::parse(readBytes(file_))["coin"], 100);
+    // The backup and any kept-aside copy sit beside the target, not beside the link.
+    EXPECT_TRUE(fs::exists(dir_ / "elsewhere" / "real.json.bak"));
+    EXPECT_FALSE(fs::exists(dir_ / "save.json.bak"));
+    EXPECT_TRUE(brokenFiles(dir_).empty());
+    EXPECT_EQ(brokenFiles(dir_ / "elsewhere").size(), std::string(c.name) == "broken_target" ? 1u : 0u);
+    EXPECT_EQ(SaveStore(file_, [](const std::string&) {}).getInt("coin"), 100);
+  }
+}
+
+TEST_F(SaveDir, ALoopOfLinksIsNeverWrittenOver) {
+  fs::create_symlink("b", dir_ / "save.json");
+  fs::create_symlink("save.json", dir_ / "b");
+  SaveStore store = open();
+  EXPECT_THAT(allWarnings(), HasSubstr("saving is off"));
+  store.set("coin", 1);
+  EXPECT_FALSE(store.flush());
+  EXPECT_EQ(fs::read_symlink(dir_ / "save.json"), "b");
+  EXPECT_EQ(fs::read_symlink(dir_ / "b"), "save.json");
+}
+
 TEST_F(SaveDir, TextThatIsNotUtf8IsRepairedSoTheRecordStillSaves) {
   SaveStore store = open();
   store.set("pname", std::string("ab\xff", 3));

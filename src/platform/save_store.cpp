@@ -157,11 +157,24 @@ SaveStore::SaveStore(fs::path file, Warn warn) : file_(std::move(file)), warn_(s
   if (!warn_) {
     warn_ = [](const std::string& msg) { std::cerr << "velmora: " << msg << '\n'; };
   }
+  // A record reached through a symbolic link lives where the link points: the file is read,
+  // replaced, backed up and kept aside beside its target, so the link stays and goes on
+  // showing the save (replacing the link itself would leave the target with the old one).
+  std::error_code ec;
   fs::path dir = file_.parent_path();
   if (!dir.empty()) {
-    std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec) warn_("cannot create save folder " + dir.string() + ": " + ec.message());
+  }
+  for (int hops = 0; fs::is_symlink(fs::symlink_status(file_, ec)); ++hops) {
+    fs::path target = fs::read_symlink(file_, ec);
+    if (ec || hops == 40) {
+      warn_("save file " + file_.string() + " is a link that cannot be followed" +
+            (ec ? " (" + ec.message() + ")" : std::string(" (a loop of links)")) + "; saving is off");
+      blocked_ = true;
+      return;
+    }
+    file_ = (target.is_absolute() ? target : file_.parent_path() / target).lexically_normal();
   }
   load();
 }

@@ -25,7 +25,8 @@ class SaveStore {
   using Warn = std::function<void(const std::string&)>;
   using Observer = std::function<void(const std::string& key, const nlohmann::json& value)>;
 
-  // Opens (or starts empty) the record stored at `file`; creates the folder if needed.
+  // Opens (or starts empty) the record stored at `file`; creates the folder if needed. When
+  // `file` is a symbolic link the record is its target's, and is written there.
   // Problems (unreadable file, recovery from the backup) are reported through `warn`;
   // the default prints "velmora: <message>" on standard error.
   explicit SaveStore(std::filesystem::path file, Warn warn = {});
@@ -61,7 +62,7 @@ class SaveStore {
   void setObserver(Observer obs);
 
   const nlohmann::json& all() const { return data_; }
-  const std::filesystem::path& file() const { return file_; }
+  const std::filesystem::path& file() const { return file_; }  // a link's target
 
  private:
   void load();
