@@ -203,6 +203,52 @@ TEST(Title, StartIsInertOnTheFirstStepAndStopsTheTitleMusic) {
   EXPECT_TRUE(stopped);
 }
 
+// A save record that cannot be read is left alone and nothing of the run is saved; the
+// title tells the player so, not only standard error.
+TEST(Title, ASaveRecordThatCannotBeReadIsNoticedOnTheTitle) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& dir)> prepare;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"fresh", [](const fs::path&) {}, false},
+      {"a_folder_in_the_way", [](const fs::path& d) { fs::create_directory(d / "save.json"); }, true},
+      {"a_loop_of_links",
+       [](const fs::path& d) {
+         fs::create_symlink("b", d / "save.json");
+         fs::create_symlink("save.json", d / "b");
+       },
+       true},
+      // Broken but readable: set aside, and saving goes on.
+      {"broken", [](const fs::path& d) { std::ofstream(d / "save.json") << "{\"coin\": "; }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::path dir = freshDir(std::string("notice-") + c.name);
+    c.prepare(dir);
+    testing::internal::CaptureStderr();
+    GameHarness h(savedIn(dir));
+    launchShell(h);
+    std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(h.runUntilScreen("title"));
+    EXPECT_EQ(h.save().refusesWrites(), c.refused);
+    vm::Clip* notice = h.find("titleStart.saveNotice");
+    ASSERT_NE(notice, nullptr) << h.lastError();
+    EXPECT_EQ(notice->visibleOnStage(), c.refused);
+    EXPECT_EQ(notice->text(), "无法读取存档，为免覆盖原存档，本次进度不会保存");
+    EXPECT_EQ(err.find("saving is off") != std::string::npos, c.refused) << err;
+    // The notice keeps clear of Start, which still works.
+    vm::Clip* start = h.find("startBtn");
+    ASSERT_NE(start, nullptr);
+    EXPECT_GE(notice->y, start->y + start->height);
+    h.frames(1);
+    ASSERT_TRUE(h.tap(start));
+    EXPECT_EQ(h.screen(), "init");
+  }
+}
+
 TEST(Title, TitleMusicNeverPlaysButAppliesTheMuteRule) {
   GameHarness h;
   launchShell(h);

@@ -61,6 +61,11 @@ class SaveStore {
 
   void setObserver(Observer obs);
 
+  // The file on disk could not be read (a folder or a file without permission in its place,
+  // a link that leads nowhere, a broken file that could not be moved aside): it is left as
+  // it is, and no flush of this run writes anything.
+  bool refusesWrites() const { return blocked_; }
+
   const nlohmann::json& all() const { return data_; }
   const std::filesystem::path& file() const { return file_; }  // a link's target
 

@@ -1,5 +1,6 @@
 #include "shell/title.h"
 
+#include "platform/save_store.h"
 #include "platform/stage.h"
 #include "shell/layout.h"
 #include "shell/music.h"
@@ -16,6 +17,13 @@ TitleStart::TitleStart() : Clip("titleStart") {
   startBtn_->setSize(240, 90);
   startBtn_->fontSize = 34;
   startBtn_->align = "center";
+  saveNotice_ = addKeep<Clip>("saveNotice", "title.notice");
+  saveNotice_->setText("无法读取存档，为免覆盖原存档，本次进度不会保存");
+  saveNotice_->setSize(600, 56);
+  saveNotice_->fontSize = 24;
+  saveNotice_->align = "center";
+  saveNotice_->mouseEnabled = false;
+  saveNotice_->visible = false;
   play();
 }
 
@@ -28,6 +36,8 @@ void TitleStart::enterState(int n) {
     bg_->setSize(w, float(l.bottom() - l.top()));
     // Start keeps its distance from the bottom edge.
     startBtn_->setPos((w - startBtn_->width) / 2, float(l.bottom()) - 260);
+    saveNotice_->setPos((w - saveNotice_->width) / 2, float(l.bottom()) - 130);
+    saveNotice_->visible = stage()->save().refusesWrites();
     play();  // on to the second step at the next frame
     return;
   }
