@@ -65,6 +65,9 @@ TEST(Options, DefaultsAndEveryOption) {
 
   AppOptions s = parse({"--script", "a.vms", "--screenshot", "shot.PNG"});
   EXPECT_EQ(s.screenshot, "shot.PNG");
+  EXPECT_TRUE(d.cardHost.empty());
+  EXPECT_EQ(parse({"--card-host", "https://cards.example.com:8443/velmora"}).cardHost,
+            "https://cards.example.com:8443/velmora");
   EXPECT_TRUE(parse({"--help"}).help);
   EXPECT_EQ(*parse({"--start-ms", "253402300799999"}).startMs, 253402300799999);
   // Headless runs are reproducible by default.
@@ -94,6 +97,14 @@ TEST(Options, BadCommandLinesSayWhatIsWrong) {
       {{"--screenshot", "shot.png"}, "add --script FILE"},
       {{"--headless", "--script", "a", "--screenshot", "s.png"}, "needs the desktop window"},
       {{"--headless"}, "--headless needs --script FILE"},
+      // The card host is fetched over HTTPS only.
+      {{"--card-host", "http://cards.example.com"}, "--card-host: expected an https:// address"},
+      {{"--card-host", "file:///tmp/cards"}, "got 'file:///tmp/cards'"},
+      {{"--card-host", "cards.example.com"}, "--card-host"},
+      {{"--card-host", "https://"}, "--card-host"},
+      {{"--card-host", "https:///pirk"}, "--card-host"},
+      {{"--card-host", "https://a b"}, "--card-host"},
+      {{"--card-host"}, "--card-host: expected a value"},
       {{"--script"}, "--script: expected a value"},
       {{"--bogus"}, "unknown option '--bogus'"},
       {{"--trace=yes"}, "takes no value"},

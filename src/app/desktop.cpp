@@ -9,6 +9,7 @@
 #include "app/game.h"
 #include "platform/save_store.h"
 #include "platform/sdl/desktop_backend.h"
+#include "velmora_config.h"
 
 namespace vm {
 
@@ -21,6 +22,8 @@ int runDesktop(const AppOptions& o) {
   cfg.fontPath = o.font.string();
   cfg.ads = o.ads;
   cfg.scripted = scripted;
+  // The bundled card pictures are fetched as file:// addresses from this folder only.
+  cfg.cardFolder = config::cardFolder;
 
   std::unique_ptr<sdl::DesktopBackend> backend;
   try {
@@ -38,6 +41,7 @@ int runDesktop(const AppOptions& o) {
   // A script never touches the player's own record unless given a folder.
   go.saveDir = !o.saveDir.empty() ? o.saveDir : scripted ? std::filesystem::path() : defaultSaveDir();
   go.trace = o.trace;
+  go.cardHost = o.cardHost;
   Game game(go, backend->services());
   backend->attach(&game.stage());
   game.launch();

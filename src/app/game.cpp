@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "cards/card_record.h"
+
 namespace vm {
 
 std::filesystem::path defaultSaveDir() {
@@ -13,6 +15,7 @@ std::filesystem::path defaultSaveDir() {
 }
 
 Game::Game(GameOptions opt, Services backend) : opt_(std::move(opt)) {
+  if (!opt_.cardHost.empty()) setCardHost(opt_.cardHost);
   if (opt_.saveDir.empty())
     save_ = std::make_unique<SaveStore>();
   else

@@ -20,6 +20,8 @@ struct GameOptions {
   // Folder of the save record; empty keeps the record in memory only (tests).
   std::filesystem::path saveDir;
   bool trace = false;
+  // The card host for this run; empty keeps the build's (the bundled card folder).
+  std::string cardHost;
   std::function<void(const nlohmann::json&)> traceSink;  // default: one JSON line on stdout
 };
 

@@ -16,6 +16,7 @@ int runHeadless(const vm::AppOptions& o) {
   cfg.game.stage.startMs = vm::effectiveStartMs(o);
   cfg.game.saveDir = o.saveDir;  // empty: the record stays in memory
   cfg.game.trace = o.trace;
+  cfg.game.cardHost = o.cardHost;
   cfg.screenW = o.screenW;
   cfg.screenH = o.screenH;
   vm::HeadlessGame hg(cfg);

@@ -17,7 +17,7 @@ namespace {
 
 enum OptId {
   kHeadless = 1000, kScript, kTrace, kSaveDir, kSeed, kStartMs, kScreen, kFps, kFont, kAds,
-  kScreenshot, kHelp
+  kScreenshot, kHelp, kCardHost
 };
 
 template <class T>
@@ -52,6 +52,8 @@ std::string usageText() {
       "  --font PATH         font file for the desktop window (default: found by fontconfig)\n"
       "  --ads on|off        desktop ad simulator; off makes every ad a no-op (default on)\n"
       "  --screenshot FILE   desktop: write the window to FILE.png after the script\n"
+      "  --card-host URL     https:// host serving the card pictures as /pirk/g-n1.jpg ...\n"
+      "                      (default: the card folder bundled with the build)\n"
       "  --help              show this text\n";
 }
 
@@ -69,6 +71,7 @@ AppOptions parseOptions(int argc, char* const* argv) {
       {"ads", required_argument, nullptr, kAds},
       {"screenshot", required_argument, nullptr, kScreenshot},
       {"help", no_argument, nullptr, kHelp},
+      {"card-host", required_argument, nullptr, kCardHost},
       {nullptr, 0, nullptr, 0},
   };
   AppOptions o;
@@ -140,6 +143,17 @@ AppOptions parseOptions(int argc, char* const* argv) {
         if (val.empty() || ext != ".png")
           throw OptionsError("--screenshot: expected a file name ending in .png, got " + inQuotes(val));
         o.screenshot = p;
+        break;
+      }
+      case kCardHost: {
+        // An https:// address with a host; nothing else is fetched from the network.
+        std::string scheme = val.substr(0, 8);
+        for (char& ch : scheme) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+        bool https = val.size() > 8 && scheme == "https://" && val[8] != '/';
+        for (unsigned char ch : val) https = https && ch > 0x20 && ch != 0x7f;
+        if (!https)
+          throw OptionsError("--card-host: expected an https:// address (e.g. https://cards.example.com), got " + inQuotes(val));
+        o.cardHost = val;
         break;
       }
       case kHelp:

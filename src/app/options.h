@@ -22,6 +22,7 @@ struct AppOptions {
   std::filesystem::path font;         // empty: found through fontconfig
   bool ads = true;
   std::filesystem::path screenshot;   // empty: none
+  std::string cardHost;               // empty: the build's card host (the bundled folder)
   bool help = false;
 };
 

@@ -37,6 +37,7 @@ class PictureClip : public Clip {
   using Clip::Clip;
   const char* kind() const override { return "PictureClip"; }
   const DecodedPicture* picture() const { return picture_.get(); }
+  const std::shared_ptr<const DecodedPicture>& pictureRef() const { return picture_; }
   void setPicture(std::shared_ptr<const DecodedPicture> p);
   // Drops the picture.
   void unload() { setPicture(nullptr); }

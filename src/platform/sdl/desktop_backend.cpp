@@ -368,6 +368,7 @@ DesktopBackend::DesktopBackend(DesktopConfig cfg) : impl_(std::make_unique<Impl>
   m.ads = std::make_unique<AdSimulator>(m.adEvents, m.queue, m.cfg.ads);
   m.ads->setTimed(!m.cfg.scripted);
   m.net = std::make_unique<NetWorker>(m.queue);
+  if (!m.cfg.cardFolder.empty()) m.net->allowFiles(m.cfg.cardFolder);
   m.reach = std::make_unique<CurlReachability>(*m.net);
   m.downloads = std::make_unique<CurlDownloads>(*m.net);
   if (m.cfg.scripted) {

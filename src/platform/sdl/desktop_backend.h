@@ -28,6 +28,7 @@ struct DesktopConfig {
   bool audio = true;                  // false: do not open an audio device
   bool nativeDialogs = true;          // false: the exit confirmation only counts (tests)
   std::filesystem::path assetDir;     // empty: found next to the program
+  std::filesystem::path cardFolder;   // file:// addresses inside it are fetched (the bundled cards)
   std::string argv0;
 };
 

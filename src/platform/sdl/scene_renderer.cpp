@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/clip.h"
+#include "platform/picture.h"
 #include "platform/sdl/text_layout.h"
 #include "platform/stage.h"
 #include "platform/utf8.h"
@@ -45,6 +46,7 @@ void hashClip(Hasher& hs, const Clip* c) {
   hs.str(c->name());
   hs.str(c->align);
   hs.pod(c->background);
+  if (auto* pc = dynamic_cast<const PictureClip*>(c)) hs.pod(pc->picture());
   hs.pod(c->children().size());
   for (const Clip* k : c->children()) hashClip(hs, k);
 }
@@ -54,7 +56,7 @@ Uint8 mod(float v) { return Uint8(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 }  // namespace
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, LookLibrary& looks, TextRenderer& text)
-    : renderer_(renderer), looks_(looks), text_(text) {}
+    : renderer_(renderer), looks_(looks), text_(text), pictures_(renderer) {}
 
 uint64_t SceneRenderer::signature(const Stage& stage, int64_t realMs) const {
   Hasher hs;
@@ -92,6 +94,7 @@ void SceneRenderer::draw(const Stage& stage, int64_t realMs) {
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
   looks_.endFrame();
+  pictures_.endFrame();
   text_.endFrame();
 }
 
@@ -115,7 +118,9 @@ void SceneRenderer::drawClip(const Clip* c, const Paint& parent, const Clip* foc
   bool captionCentered = false;
   bool any = false;
 
-  const LookLibrary::Svg* svg = looks_.find(c->look(), c->state(), c->stateLabel());
+  const bool pictured = drawPicture(c, p, X, Y, W, H);
+  any = pictured;
+  const LookLibrary::Svg* svg = pictured ? nullptr : looks_.find(c->look(), c->state(), c->stateLabel());
   if (svg) {
     if (svg->textColor) textBase = *svg->textColor;
     captionCentered = svg->textCentered;
@@ -130,7 +135,7 @@ void SceneRenderer::drawClip(const Clip* c, const Paint& parent, const Clip* foc
         any = true;
       }
     }
-  } else if (!c->look().empty() && std::abs(W) >= 1 && std::abs(H) >= 1 &&
+  } else if (!pictured && !c->look().empty() && std::abs(W) >= 1 && std::abs(H) >= 1 &&
              !(c->editable() && !c->background)) {
     // No file for this look: a tidy panel so that nothing is invisible.
     int tw = int(std::lround(std::abs(W))), th = int(std::lround(std::abs(H)));
@@ -171,6 +176,18 @@ void SceneRenderer::drawClip(const Clip* c, const Paint& parent, const Clip* foc
   }
   if (any) ++drawn_;
   for (const Clip* k : c->children()) drawClip(k, p, focus, caretOn);
+}
+
+bool SceneRenderer::drawPicture(const Clip* c, const Paint& p, float X, float Y, float W, float H) {
+  auto* pc = dynamic_cast<const PictureClip*>(c);
+  if (!pc || !pc->picture() || std::abs(W) < 1 || std::abs(H) < 1) return false;
+  SDL_Texture* t = pictures_.texture(pc->pictureRef());
+  if (!t) return false;
+  SDL_SetTextureColorMod(t, mod(p.r), mod(p.g), mod(p.b));
+  SDL_SetTextureAlphaMod(t, mod(p.alpha));
+  SDL_FRect dst{std::min(X, X + W), std::min(Y, Y + H), std::abs(W), std::abs(H)};
+  SDL_RenderCopyF(renderer_, t, nullptr, &dst);
+  return true;
 }
 
 void SceneRenderer::drawText(const Clip* c, float X, float Y, float W, float H, float gsy,

@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include "platform/sdl/looks.h"
+#include "platform/sdl/picture_textures.h"
 #include "platform/sdl/text_renderer.h"
 #include "platform/sdl/view.h"
 
@@ -42,12 +43,15 @@ class SceneRenderer {
     float gx, gy, sx, sy, alpha, r, g, b;
   };
   void drawClip(const Clip* c, const Paint& parent, const Clip* focus, bool caretOn);
+  // A clip holding a decoded picture draws the picture in place of its look.
+  bool drawPicture(const Clip* c, const Paint& p, float X, float Y, float W, float H);
   void drawText(const Clip* c, float X, float Y, float W, float H, float gsy, const Paint& p,
                 SDL_Color base, bool caret, bool centered);
 
   SDL_Renderer* renderer_;
   LookLibrary& looks_;
   TextRenderer& text_;
+  PictureTextures pictures_;
   View view_;
   int drawn_ = 0;
 };

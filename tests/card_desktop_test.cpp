@@ -1,0 +1,279 @@
+// The card screens in the desktop window, under SDL's offscreen driver: a card picture
+// downloaded through libcurl from a bundled-style card folder is drawn in the viewer at its
+// place and size (not the placeholder look).
+#if VELMORA_HAVE_SDL
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <stb_image_write.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/driver.h"
+#include "app/game.h"
+#include "cards/card_album.h"
+#include "cards/card_record.h"
+#include "cards/card_viewer.h"
+#include "platform/picture.h"
+#include "platform/sdl/desktop_backend.h"
+#include "platform/sdl/event_queue.h"
+#include "platform/sdl/net.h"
+#include "platform/stage.h"
+#include "velmora_config.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<unsigned char> readBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A 600x800 JPEG of four broad colour bands, for when the build has no card picture of its own.
+std::vector<unsigned char> bandedPicture() {
+  const int w = 600, h = 800;
+  const unsigned char bands[4][3] = {{40, 150, 160}, {230, 120, 60}, {90, 60, 170}, {250, 210, 70}};
+  std::vector<unsigned char> px(size_t(w) * h * 3);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      for (int c = 0; c < 3; ++c) px[(size_t(y) * w + x) * 3 + c] = bands[y * 4 / h][c];
+  std::vector<unsigned char> out;
+  stbi_write_jpg_to_func(
+      [](void* ctx, void* data, int size) {
+        auto* o = static_cast<std::vector<unsigned char>*>(ctx);
+        o->insert(o->end(), static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + size);
+      },
+      &out, w, h, 3, px.data(), 90);
+  return out;
+}
+
+// A screenshot's pixels.
+struct Shot {
+  int w = 0, h = 0;
+  std::vector<Uint32> px;  // ARGB
+  SDL_Color at(int x, int y) const {
+    Uint32 p = px[size_t(y) * size_t(w) + size_t(x)];
+    return SDL_Color{Uint8(p >> 16), Uint8(p >> 8), Uint8(p), 255};
+  }
+};
+
+Shot loadShot(const fs::path& file) {
+  Shot s;
+  SDL_Surface* img = IMG_Load(file.string().c_str());
+  if (!img) return s;
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(img, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(img);
+  s.w = argb->w;
+  s.h = argb->h;
+  s.px.resize(size_t(s.w) * size_t(s.h));
+  for (int y = 0; y < s.h; ++y)
+    std::memcpy(&s.px[size_t(y) * size_t(s.w)], static_cast<char*>(argb->pixels) + y * argb->pitch,
+                size_t(s.w) * 4);
+  SDL_FreeSurface(argb);
+  return s;
+}
+
+struct Mean {
+  double r = 0, g = 0, b = 0;
+  double distance(const Mean& o) const {
+    return std::max({std::abs(r - o.r), std::abs(g - o.g), std::abs(b - o.b)});
+  }
+};
+
+class CardDesktop : public ::testing::Test {
+ protected:
+  fs::path dir;
+  vm::sdl::GameThreadQueue queue;
+  std::unique_ptr<vm::sdl::DesktopBackend> backend;
+  std::unique_ptr<vm::sdl::NetWorker> net;
+  std::unique_ptr<vm::sdl::CurlDownloads> downloads;
+  std::unique_ptr<vm::Game> game;
+  std::unique_ptr<vm::Driver> driver;
+  std::string hostBefore = vm::cardHost();
+
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    dir = fs::temp_directory_path() /
+          ("velmora-card-desktop-" + std::to_string(::getpid()) + "-" +
+           std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    fs::create_directories(dir / "cards" / "pirk");
+  }
+  void TearDown() override {
+    driver.reset();
+    game.reset();
+    downloads.reset();
+    net.reset();
+    backend.reset();
+    vm::setCardHost(hostBefore);
+    fs::remove_all(dir);
+  }
+  // The desktop window on a script, its card pictures downloaded through libcurl from a
+  // card folder of the test's own, as the game fetches its bundled one.
+  void start() {
+    vm::sdl::DesktopConfig cfg;
+    cfg.scripted = true;
+    cfg.nativeDialogs = false;
+    cfg.assetDir = VELMORA_ASSET_DIR;
+    backend = std::make_unique<vm::sdl::DesktopBackend>(cfg);
+    net = std::make_unique<vm::sdl::NetWorker>(queue);
+    net->allowFiles(dir / "cards");
+    downloads = std::make_unique<vm::sdl::CurlDownloads>(*net);
+    vm::Services s = backend->services();
+    s.downloads = downloads.get();
+    auto inner = s.pumpEvents;
+    s.pumpEvents = [inner, this] {
+      if (inner) inner();
+      queue.runPending();
+    };
+    vm::GameOptions go;
+    go.stage.startMs = 1'700'000'000'000;
+    go.cardHost = vm::fileUrl((dir / "cards").string());
+    game = std::make_unique<vm::Game>(go, s);
+    backend->attach(&game->stage());
+    game->launch();
+    vm::sdl::DesktopBackend* be = backend.get();
+    vm::DriverHooks hooks;
+    hooks.afterFrame = [be] { be->afterFrame(); };
+    hooks.ad = [be](const std::string& op, const std::string& pos) { return be->scriptAd(op, pos); };
+    hooks.net = [be](bool up) { return be->scriptNet(up); };
+    hooks.download = [be](const std::string& op) { return be->scriptDownload(op); };
+    driver = std::make_unique<vm::Driver>(*game, nullptr, nullptr, hooks);
+  }
+  bool run(const std::string& script) {
+    bool ok = driver->run(script, "card desktop");
+    if (!ok) ADD_FAILURE() << driver->error();
+    return ok;
+  }
+  Shot shoot(const std::string& name) {
+    fs::path f = dir / (name + ".png");
+    std::string err;
+    EXPECT_TRUE(backend->screenshot(f, &err)) << err;
+    // VELMORA_KEEP_SHOTS=DIR keeps a copy of each screenshot there, to look at.
+    if (std::getenv("VELMORA_KEEP_SHOTS")) fs::copy_file(f, fs::path(std::getenv("VELMORA_KEEP_SHOTS")) / f.filename(), fs::copy_options::overwrite_existing);
+    return loadShot(f);
+  }
+  // The mean colour of a stage rectangle as the window shows it.
+  Mean shown(const Shot& s, float sx, float sy, float sw, float sh) {
+    float x0, y0, x1, y1;
+    backend->toPixel(sx, sy, x0, y0);
+    backend->toPixel(sx + sw, sy + sh, x1, y1);
+    Mean m;
+    int n = 0;
+    for (int y = int(std::ceil(y0)); y < int(y1) && y < s.h; ++y)
+      for (int x = int(std::ceil(x0)); x < int(x1) && x < s.w; ++x) {
+        SDL_Color c = s.at(x, y);
+        m.r += c.r;
+        m.g += c.g;
+        m.b += c.b;
+        ++n;
+      }
+    if (n) m.r /= n, m.g /= n, m.b /= n;
+    return m;
+  }
+};
+
+TEST_F(CardDesktop, TheViewerDrawsTheDownloadedPictureAtItsPlaceAndSize) {
+  // The build's own picture of N card 1 when it has one, else one made here.
+  fs::path built = fs::path(vm::config::cardFolder) / "pirk" / "g-n1.jpg";
+  std::vector<unsigned char> jpeg = fs::exists(built) ? readBytes(built) : bandedPicture();
+  {
+    std::ofstream out(dir / "cards" / "pirk" / "g-n1.jpg", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(jpeg.data()), std::streamsize(jpeg.size()));
+  }
+  auto picture = vm::decodePicture(jpeg);
+  ASSERT_NE(picture, nullptr);
+  ASSERT_EQ(picture->width, 600);
+  ASSERT_EQ(picture->height, 800);
+
+  start();
+  ASSERT_TRUE(run(R"(
+save set ft true
+save set fname "林"
+save set mname "小雨"
+save set car 1
+save set car1lev 1
+save set kpkp 3
+save set cmc 3
+save set ct 1800
+save set objd {"normal": {"2": 1}, "rare": {}, "srare": {}, "ssrare": {}}
+until title 5000
+ad dismiss-splash
+frames 2
+tap startBtn
+until game 3000
+frames 2
+tap gatyaBtn
+until gatya 1000
+frames 1
+tap galbumBtn
+frames 1
+tap st1Btn
+tap st1Btn
+frames 1
+expect state galbum.ng.viewer loading
+)"));
+  // The download runs on the network thread; frames go on at their pace meanwhile.
+  vm::CardViewer* viewer = nullptr;
+  for (int i = 0; i < 300; ++i) {
+    ASSERT_TRUE(run("frames 1"));
+    auto* album = dynamic_cast<vm::CardAlbumScreen*>(game->root().child("galbum"));
+    viewer = album && album->rarityClip() ? album->rarityClip()->viewer() : nullptr;
+    if (viewer && viewer->stateLabel() != "loading") break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_NE(viewer, nullptr);
+  ASSERT_EQ(viewer->stateLabel(), "picture") << viewer->failure();
+  vm::CardPicture* pic = viewer->picture();
+  ASSERT_NE(pic, nullptr);
+  float gx, gy, vx, vy;
+  pic->globalPos(gx, gy);
+  viewer->globalPos(vx, vy);
+  // At (-40, -89) in the viewer, one stage unit per pixel of the picture.
+  EXPECT_FLOAT_EQ(gx - vx, -40);
+  EXPECT_FLOAT_EQ(gy - vy, -89);
+  EXPECT_FLOAT_EQ(pic->width * pic->globalScaleX(), 600);
+  EXPECT_FLOAT_EQ(pic->height * pic->globalScaleY(), 800);
+
+  Shot s = shoot("viewer");
+  ASSERT_GT(s.w, 0);
+  // Block by block, the window shows the picture's own colours, not the placeholder's.
+  const Mean placeholder{255, 250, 252};
+  int unlikePlaceholder = 0;
+  for (int by = 0; by < 4; ++by)
+    for (int bx = 0; bx < 4; ++bx) {
+      SCOPED_TRACE(testing::Message() << "block " << bx << "," << by);
+      // The inner part of each 150x200 block, away from its edges.
+      int x0 = bx * 150 + 20, y0 = by * 200 + 20, w = 110, h = 160;
+      Mean want;
+      for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x) {
+          const unsigned char* p = &picture->rgba[(size_t(y) * 600 + x) * 4];
+          want.r += p[0];
+          want.g += p[1];
+          want.b += p[2];
+        }
+      want.r /= w * h, want.g /= w * h, want.b /= w * h;
+      Mean got = shown(s, gx + x0, gy + y0, float(w), float(h));
+      EXPECT_LT(got.distance(want), 12) << "want " << want.r << "," << want.g << "," << want.b << " got "
+                                        << got.r << "," << got.g << "," << got.b;
+      if (got.distance(placeholder) > 40) ++unlikePlaceholder;
+    }
+  EXPECT_GE(unlikePlaceholder, 4);
+}
+
+}  // namespace
+
+#endif  // VELMORA_HAVE_SDL
