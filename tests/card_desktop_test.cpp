@@ -1,6 +1,7 @@
 // The card screens in the desktop window, under SDL's offscreen driver: a card picture
 // downloaded through libcurl from a bundled-style card folder is drawn in the viewer at its
-// place and size (not the placeholder look).
+// place and size (not the placeholder look), and the draw screen draws a face of each rarity
+// with its own looks.
 #if VELMORA_HAVE_SDL
 
 #include <gtest/gtest.h>
@@ -23,11 +24,13 @@
 #include "app/driver.h"
 #include "app/game.h"
 #include "cards/card_album.h"
+#include "cards/card_draw.h"
 #include "cards/card_record.h"
 #include "cards/card_viewer.h"
 #include "platform/picture.h"
 #include "platform/sdl/desktop_backend.h"
 #include "platform/sdl/event_queue.h"
+#include "platform/sdl/looks.h"
 #include "platform/sdl/net.h"
 #include "platform/stage.h"
 #include "velmora_config.h"
@@ -272,6 +275,60 @@ expect state galbum.ng.viewer loading
       if (got.distance(placeholder) > 40) ++unlikePlaceholder;
     }
   EXPECT_GE(unlikePlaceholder, 4);
+}
+
+TEST_F(CardDesktop, TheDrawScreenDrawsAFaceOfEachRarity) {
+  start();
+  ASSERT_TRUE(run(R"(
+save set ft true
+save set fname "林"
+save set mname "小雨"
+save set car 1
+save set car1lev 1
+save set kpkp 3
+save set cmc 3
+save set ct 1800
+until title 5000
+ad dismiss-splash
+frames 2
+tap startBtn
+until game 3000
+frames 2
+tap gatyaBtn
+until gatya 1000
+frames 1
+)"));
+  auto* draw = dynamic_cast<vm::CardDrawScreen*>(game->root().child("gatya"));
+  ASSERT_NE(draw, nullptr);
+  Shot before = shoot("before-faces");
+  // One face of each rarity, as a ten draw shows them, in a row below the buttons.
+  std::vector<vm::CardFace*> faces;
+  const int cards[4] = {3, 5, 2, 6};
+  for (vm::Rarity r : vm::kRarities) {
+    auto* f = draw->add<vm::CardFace>(r, draw);
+    f->placeCentre(110.f + 140.f * int(r), 820, 1);
+    f->showCard(cards[int(r)]);
+    faces.push_back(f);
+  }
+  ASSERT_TRUE(run("frames 1"));
+  Shot s = shoot("faces");
+  ASSERT_GT(s.w, 0);
+  for (vm::CardFace* f : faces) {
+    SCOPED_TRACE(f->look());
+    float gx, gy;
+    f->globalPos(gx, gy);
+    // The face is drawn over the screen: where it stands, the window has changed.
+    float w = vm::CardFace::kWidth, h = vm::CardFace::kHeight;
+    int changed = 0;
+    for (float dy : {0.1f, 0.35f, 0.6f, 0.85f})
+      for (float dx : {0.1f, 0.5f, 0.85f})
+        changed += shown(s, gx + w * dx, gy + h * dy, 6, 6).distance(shown(before, gx + w * dx, gy + h * dy, 6, 6)) > 6;
+    EXPECT_GE(changed, 6);
+    // Drawn by its own looks, the face's and its picture's, never as the plain fallback panel.
+    vm::sdl::LookLibrary looks(nullptr, fs::path(VELMORA_ASSET_DIR) / "looks");
+    EXPECT_NE(looks.find(f->look(), f->state(), f->stateLabel()), nullptr);
+    EXPECT_NE(looks.find(f->g()->look(), f->g()->state(), f->g()->stateLabel()), nullptr);
+  }
 }
 
 }  // namespace
