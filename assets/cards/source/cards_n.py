@@ -139,7 +139,7 @@ def card5():
     return ''.join(scene), g
 
 
-# 6 湊 随身的写生本: sketching the footbridge by the river
+# 6 凑 随身的写生本: sketching the footbridge by the river
 def card6():
     g, bg = sky('s', '#dcecfa', '#f4f8fd')
     river = path('M0 420 Q300 400 600 430 L600 520 Q300 500 0 520 Z', fill='#a9d6f0') + \
@@ -287,7 +287,7 @@ def card11():
     return ''.join(scene), g
 
 
-# 12 湊 搬家纸箱: the boxes of yet another move, and the new view from the window
+# 12 凑 搬家纸箱: the boxes of yet another move, and the new view from the window
 def card12():
     g, bg = sky('s', '#eef0f8', '#e6e2f2')
     win = window(330, 110, 200, 200, sky='#dcecfa', curtain=None,
@@ -442,7 +442,7 @@ def card17():
     return ''.join(scene), g
 
 
-# 18 湊 窗边的书: reading on the window seat as the evening turns blue
+# 18 凑 窗边的书: reading on the window seat as the evening turns blue
 def card18():
     g, bg = sky('s', '#b9c4ea', '#e6e2f2')
     night = lin_grad('nt', [(0, '#6f7ab8'), (1, '#c8b8e8')])

@@ -80,7 +80,7 @@ def card2():
     return ''.join(scene), defs
 
 
-# 3 湊 画布上的你: painting her portrait by the studio window
+# 3 凑 画布上的你: painting her portrait by the studio window
 def card3():
     g, bg = grad_sky('s', [(0, '#f4eefa'), (1, '#ece4f4')])
     portrait = G(rect(0, 0, 150, 170, '#fbe8ef'), circle(75, 90, 46, SKIN),
@@ -238,7 +238,7 @@ def card8():
     return ''.join(scene), g
 
 
-# 9 湊 新城市的车站: stepping off the train into yet another new town
+# 9 凑 新城市的车站: stepping off the train into yet another new town
 def card9():
     g, bg = grad_sky('s', [(0, '#bcd8f5'), (1, '#f0f6fc')])
     town = city(430, seed=91, colors=('#d8e0f0', '#e6ebf6', '#c8d4ec'), height=(60, 200), lit=0.3, win='#ffffff')
@@ -384,7 +384,7 @@ def card14():
     return ''.join(scene), g
 
 
-# 15 湊 素描本的最后一页: the last page of his sketchbook, turned to show her
+# 15 凑 素描本的最后一页: the last page of his sketchbook, turned to show her
 def card15():
     g, bg = grad_sky('s', [(0, '#f9c6c0'), (1, '#fde8d8')])
     page = G(rect(-70, -50, 140, 100, '#fffdf6'),
