@@ -378,6 +378,67 @@ TEST_F(DriverTest, SlideOffAndSwipeMoveTheHeldPointer) {
   EXPECT_EQ(failure("release", 1), "nothing is pressed (press first)");
 }
 
+// A clip with no size of its own (a walker: a figure and a hidden hit area under a bare
+// parent) is aimed at by its own path, at the centre of its visible children's bounds.
+TEST_F(DriverTest, AClipWithNoSizeIsAimedAtTheCentreOfItsChildren) {
+  ASSERT_TRUE(toTitle());
+  auto* walker = root->addKeep<Clip>("walker");
+  walker->setPos(200, 500);
+  auto* fig = walker->addKeep<Probe>("fig", -40, -100, 80, 100);  // on stage: 160,400 80x100
+  auto* hit = walker->addKeep<Probe>("hit", -200, -200, 400, 400);
+  hit->visible = false;
+  auto* empty = root->addKeep<Clip>("empty");
+  empty->addKeep<Clip>("nothing");
+
+  ASSERT_TRUE(run("tap walker")) << driver->error();
+  EXPECT_EQ(fig->log, (std::vector<std::string>{"press", "release", "click"}));
+  EXPECT_FLOAT_EQ(fig->at[0].first, 200);
+  EXPECT_FLOAT_EQ(fig->at[0].second, 450);
+  fig->log.clear();
+  ASSERT_TRUE(run("swipe walker target")) << driver->error();
+  EXPECT_EQ(fig->log.front(), "press");
+  EXPECT_EQ(target->log, (std::vector<std::string>{"release"}));
+  EXPECT_EQ(failure("tap empty", 1), "'empty' has no size to tap");
+  EXPECT_EQ(failure("swipe empty target", 1), "'empty' has no size to swipe");
+}
+
+TEST_F(DriverTest, RepeatRunsTheRestOfTheLineNTimes) {
+  ASSERT_TRUE(toTitle());
+  int64_t f = stage->frame();
+  ASSERT_TRUE(run("repeat 3 frames 2  # six frames\nrepeat 0 tap okBtn\nrepeat 2 repeat 2 tap okBtn"))
+      << driver->error();
+  EXPECT_EQ(stage->frame(), f + 6);
+  EXPECT_EQ(std::count(okBtn->log.begin(), okBtn->log.end(), "click"), 4);
+  EXPECT_EQ(failure("repeat 2", 1), "expected a command to repeat");
+  EXPECT_EQ(failure("repeat -1 frames 1", 1), "expected a repeat count (0 or more), got -1");
+  EXPECT_EQ(failure("frames 1\nrepeat 2 expect screen game", 2), "expected screen \"game\", got \"title\"");
+}
+
+TEST_F(DriverTest, CallRunsAnotherScriptInPlaceFromTheCallersFolder) {
+  namespace fs = std::filesystem;
+  std::string templ = (fs::temp_directory_path() / "velmora-call-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(templ.data()), nullptr);
+  const fs::path dir = templ;
+  fs::create_directories(dir / "fixtures");
+  std::ofstream(dir / "fixtures" / "title.vms") << "# to the title\nuntil title\ncall more.vms\n";
+  std::ofstream(dir / "fixtures" / "more.vms") << "save set from \"more\"\n";
+  std::ofstream(dir / "main.vms") << "call fixtures/title.vms\nexpect screen title\nexpect save from \"more\"\n";
+  std::ofstream(dir / "broken.vms") << "frames 1\ncall fixtures/bad.vms\n";
+  std::ofstream(dir / "fixtures" / "bad.vms") << "frames 1\nexpect screen game\n";
+  std::ofstream(dir / "self.vms") << "call self.vms\n";
+
+  EXPECT_TRUE(driver->runFile(dir / "main.vms")) << driver->error();
+  EXPECT_FALSE(driver->runFile(dir / "broken.vms"));
+  EXPECT_EQ(driver->error(), (dir / "broken.vms").string() + ":2: in " + (dir / "fixtures" / "bad.vms").string() +
+                                 ":2: expected screen \"game\", got \"title\"");
+  EXPECT_FALSE(driver->runFile(dir / "self.vms"));
+  EXPECT_NE(driver->error().find("calls nest more than 16 deep"), std::string::npos) << driver->error();
+  EXPECT_TRUE(driver->runFile(dir / "main.vms")) << driver->error();
+  EXPECT_FALSE(run("call nowhere.vms"));
+  EXPECT_NE(driver->error().find("t.vms:1: call 'nowhere.vms': "), std::string::npos) << driver->error();
+  fs::remove_all(dir);
+}
+
 TEST_F(DriverTest, TypingRespectsTheFieldAndQuotedText) {
   ASSERT_TRUE(toTitle());
   ASSERT_TRUE(run("clear nameText\ntype nameText \"\\\"b\\\\\"\nexpect text nameText \"\\\"b\\\\\"")) << driver->error();

@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/clip_path.h"
 #include "app/game.h"
 #include "platform/clip.h"
 #include "platform/headless/headless.h"
@@ -78,38 +79,15 @@ class GameHarness {
   }
 
   // ---- finding clips
-  // "a.b.c": instance names from the root; a list exposed by a clip is reached by its field
-  // name and an index ("game.fruitMcList.0"). A single name that is not a child of the root
-  // matches the one visible clip of that name anywhere. Null when nothing (or, for a bare
-  // name, more than one clip) matches; why is in lastError().
+  // A clip by PATH, found as scripts find it (app/clip_path.h): instance names from the root
+  // joined by dots, a list a clip exposes by its name and an index ("game.fruitMcList.0"), a
+  // first name that is not the root's child as the one visible clip of that name anywhere.
+  // Null when nothing (or, for a bare name, more than one clip) matches; why is in lastError().
   vm::Clip* find(const std::string& path) {
     lastError_.clear();
-    std::vector<std::string> parts;
-    std::stringstream ss(path);
-    for (std::string p; std::getline(ss, p, '.');) parts.push_back(p);
-    if (parts.empty()) return fail("empty path");
-    vm::Clip* c = &root();
-    if (parts.size() == 1 && !root().child(parts[0])) {
-      auto all = findAll(parts[0], true);
-      if (all.size() == 1) return all[0];
-      return fail(std::to_string(all.size()) + " visible clips named '" + parts[0] + "'");
-    }
-    for (size_t i = 0; i < parts.size(); ++i) {
-      if (vm::Clip* k = c->child(parts[i])) {
-        c = k;
-        continue;
-      }
-      std::vector<vm::Clip*> list;
-      if (i + 1 < parts.size() && c->readList(parts[i], list)) {
-        size_t idx = std::stoul(parts[i + 1]);
-        if (idx >= list.size()) return fail(path + ": index out of range");
-        c = list[idx];
-        ++i;
-        continue;
-      }
-      return fail(path + ": no '" + parts[i] + "'");
-    }
-    return c;
+    vm::Located l = vm::locateClip(stage(), path);
+    if (!l.clip) return fail(path + ": " + l.why);
+    return l.clip;
   }
   template <class T>
   T* findAs(const std::string& path) {
@@ -135,7 +113,7 @@ class GameHarness {
       return false;
     }
     float x, y;
-    centre(c, x, y);
+    if (!vm::tapPoint(c, x, y)) c->globalPos(x, y);
     tapAt(x, y);
     return true;
   }
@@ -205,12 +183,6 @@ class GameHarness {
   }
 
  private:
-  static void centre(const vm::Clip* c, float& x, float& y) {
-    float gx, gy;
-    c->globalPos(gx, gy);
-    x = gx + c->width * c->globalScaleX() / 2;
-    y = gy + c->height * c->globalScaleY() / 2;
-  }
   vm::Clip* fail(const std::string& why) {
     lastError_ = why;
     return nullptr;

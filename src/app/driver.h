@@ -1,5 +1,75 @@
 // The scripted driver: plays a scenario script against a running game, one command a line,
-// and stops at the first line that fails. The commands are listed at the top of driver.cpp.
+// and stops at the first line that fails.
+//
+// A script is one command a line; blank lines and lines starting with `#` are skipped, and
+// a `#` after the arguments starts a comment. TEXT is a bare word or a quoted string with
+// \", \\ and \n (a line break) escapes. JSON is the rest of the line, parsed as one JSON
+// value. Times are in milliseconds; a `wait` or `until` limit is at most a day, and the wall
+// clock stays from 0 to the end of the year 9999. Coordinates are stage units (640x960).
+//
+//   frames N                 run N display frames
+//   wait MS                  run frames until the running clock has advanced MS
+//   until SCREEN [MS]        run frames until the root shows SCREEN (limit MS, default 60000)
+//   tap PATH | tap X Y       press and release at the clip's centre (or at a point)
+//   press PATH | press X Y   press and hold
+//   release | release PATH | release X Y
+//                            release the held pointer where it is, over a clip or at a point
+//   slideoff PATH            move the held pointer off the clip (pressing on it first when
+//                            nothing is held), a frame, then release off it
+//   swipe PATH X Y | swipe PATH TO_PATH
+//                            press at the clip's centre, move in steps with a frame between
+//                            each, release at the point or the other clip's centre
+//   type PATH TEXT           focus the editable field and type TEXT into it
+//   clear PATH               erase the editable field's text, as backspaces do
+//   key back                 the system back key
+//   background | return      the app goes to the background / comes back
+//   clock +MS | clock -MS | clock set MS
+//                            move the wall clock (no frames run)
+//   ad dismiss-splash | ad reward POS | ad close POS | ad fail POS
+//                            deliver "ad_splash_dismiss"+"GroupIndex", "ad_reward_onReward"+POS,
+//                            "ad_reward_onClose"+POS or "ad_reward_onFail"+POS on the ad status
+//                            registry at the start of a frame the command runs
+//   net up | net down        whether reachability probes answer available
+//   download ok | download fail
+//                            answer the oldest pending picture download (runs a frame; fails
+//                            when none is pending)
+//   download hold            leave downloads pending (the default; states it in a script)
+//   window WxH               desktop: resize the window to W x H pixels, as a player dragging
+//                            its border would (the phone screen and its metrics stay)
+//   music end TRACK          the track's active playbacks end as if their loops ran out
+//                            (runs a frame)
+//   save set KEY JSON        store a value in the record and flush it
+//   expect screen LABEL      the root shows LABEL ("launch" before the first screen)
+//   expect save KEY JSON     the record holds JSON under KEY (null when absent)
+//   expect member NAME JSON  a ScreenRoot member: pflag aflag kflag mflag bflag m1flag m2flag
+//                            rand_old go kaipingtime appid1
+//   expect field PATH JSON   PATH's last segment names a field the clip before it exposes
+//   expect count PATH N      PATH's last segment names a list the clip before it exposes
+//   expect visible PATH | expect hidden PATH   (hidden: absent, or not visible on stage)
+//   expect state PATH LABEL|N
+//   expect text PATH TEXT
+//   expect sfx NAME [N]      NAME played exactly N times (default 1) since the last
+//   expect sfx none          `expect sfx`; none: no effect at all
+//   expect music TRACK playing|stopped
+//   expect volume V          the audio volume (to 1e-6)
+//   expect ad CALL [JSON]    an ad call named CALL (with those arguments, a JSON array) after
+//   expect ad none           the call the last `expect ad` matched; none: no call after it
+//   expect browser URL       the latest page opened in the browser since the last
+//   expect browser none      `expect browser` was URL; none: no page opened
+//   expect exit-dialog [N]   the exit confirmation opened N times (default 1) since the last
+//                            `expect exit-dialog`
+//   dump tree | dump save    print the clip tree / the record
+//   call FILE                run the lines of another script in place (FILE is found from the
+//                            calling script's folder); a failure there names both lines
+//   repeat N COMMAND         run COMMAND (the rest of the line) N times
+//
+// PATH: instance names joined by dots, from the root (`setup.backBtn`, `game.dBox`). The
+// first name is a child of the root, or else the one visible clip of that name anywhere in
+// the tree. A list a clip exposes is reached by its name and an index (`game.fruitMcList.0`).
+// A pointer command aims at a clip's centre, or, for a clip with no size of its own (a
+// walker), at the centre of its visible children's bounds (`swipe game.fruitMcList.0 game.dBox`).
+// The sfx, music, volume, ad, browser, exit-dialog, net, download and `music end` commands
+// need the headless services (the ad, net and download commands use the hooks otherwise).
 #pragma once
 
 #include <cstdint>
@@ -17,6 +87,9 @@
 
 namespace vm {
 
+namespace script {
+class Args;
+}
 class Clip;
 class ScreenRoot;
 class Stage;
@@ -70,11 +143,7 @@ class Driver {
   void setOutput(std::ostream& out) { out_ = &out; }
 
  private:
-  class Args;
-  struct Located {
-    Clip* clip = nullptr;
-    std::string why;  // what was missing when clip is null
-  };
+  using Args = script::Args;
 
   void runLine(std::string_view line);
   void frame();
@@ -82,10 +151,10 @@ class Driver {
   std::string screenName() const;
   headless::HeadlessServices& needHeadless(const char* what) const;
 
-  // Finding clips by PATH.
-  Located locate(const std::string& path) const;
+  // Finding clips by PATH (app/clip_path.h).
   Clip* present(const std::string& path) const;  // fails when absent
   Clip* shown(const std::string& path) const;    // fails when absent or hidden
+  // Where a pointer command aims at `c`: its tap point, or its origin when it has no size.
   void centre(Clip* c, float& x, float& y) const;
   // Reads the rest of a pointer command, X Y or the path of a shown clip with a size (its
   // centre); `verb` names the command in the error.
@@ -110,8 +179,26 @@ class Driver {
   void cmdWindow(Args& a);
   void cmdMusic(Args& a);
   void cmdSave(Args& a);
-  void cmdExpect(Args& a);
+  void cmdExpect(Args& a);  // one of these, by the word after `expect`:
+  void expectScreen(Args& a);
+  void expectSave(Args& a);
+  void expectMember(Args& a);
+  void expectField(Args& a);
+  void expectCount(Args& a);
+  void expectExposed(Args& a, bool field);
+  void expectVisible(Args& a);
+  void expectHidden(Args& a);
+  void expectState(Args& a);
+  void expectText(Args& a);
+  void expectSfx(Args& a);
+  void expectMusic(Args& a);
+  void expectVolume(Args& a);
+  void expectAd(Args& a);
+  void expectBrowser(Args& a);
+  void expectExitDialog(Args& a);
   void cmdDump(Args& a);
+  void cmdCall(Args& a);
+  void cmdRepeat(Args& a);
   void deliver(std::function<void()> fn, const char* what);
 
   Stage& stage_;
@@ -120,6 +207,9 @@ class Driver {
   DriverHooks hooks_;
   std::ostream* out_;
   std::string error_;
+  // The folder `call` names files from (the running script's), and how deep calls nest.
+  std::filesystem::path dir_;
+  int calls_ = 0;
   // The pointer as the script left it.
   float px_ = 0, py_ = 0;
   bool held_ = false;

@@ -3,12 +3,12 @@
 #include <getopt.h>
 
 #include <cctype>
-#include <charconv>
 #include <chrono>
 #include <limits>
 #include <random>
 #include <vector>
 
+#include "app/script_args.h"
 #include "platform/stage.h"
 
 namespace vm {
@@ -19,16 +19,6 @@ enum OptId {
   kHeadless = 1000, kScript, kTrace, kSaveDir, kSeed, kStartMs, kScreen, kFps, kFont, kAds,
   kScreenshot, kHelp, kCardHost
 };
-
-template <class T>
-bool wholeNumber(const std::string& s, T& out) {
-  if (s.empty()) return false;
-  const char* b = s.data();
-  const char* e = s.data() + s.size();
-  if (*b == '+') ++b;  // from_chars takes no plus sign
-  auto r = std::from_chars(b, e, out);
-  return r.ec == std::errc() && r.ptr == e;
-}
 
 std::string inQuotes(const std::string& s) { return "'" + s + "'"; }
 
@@ -96,14 +86,14 @@ AppOptions parseOptions(int argc, char* const* argv) {
         break;
       case kSeed: {
         uint64_t n = 0;
-        if (!wholeNumber(val, n))
+        if (!script::parseNumber(val, n))
           throw OptionsError("--seed: expected a whole number from 0 to 18446744073709551615, got " + inQuotes(val));
         o.seed = n;
         break;
       }
       case kStartMs: {
         int64_t n = 0;
-        if (!wholeNumber(val, n) || n < 0 || n > kLatestWallClockMs)
+        if (!script::parseNumber(val, n) || n < 0 || n > kLatestWallClockMs)
           throw OptionsError("--start-ms: expected milliseconds since the epoch from 0 to " +
                              std::to_string(kLatestWallClockMs) + " (the end of the year 9999), got " +
                              inQuotes(val));
@@ -113,8 +103,8 @@ AppOptions parseOptions(int argc, char* const* argv) {
       case kScreen: {
         auto x = val.find('x');
         int w = 0, h = 0;
-        if (x == std::string::npos || !wholeNumber(val.substr(0, x), w) ||
-            !wholeNumber(val.substr(x + 1), h) || w < 1 || h < 1 || w > 16384 || h > 16384)
+        if (x == std::string::npos || !script::parseNumber(val.substr(0, x), w) ||
+            !script::parseNumber(val.substr(x + 1), h) || w < 1 || h < 1 || w > 16384 || h > 16384)
           throw OptionsError("--screen: expected WIDTHxHEIGHT in pixels (1 to 16384 each, e.g. 720x1280), got " + inQuotes(val));
         o.screenW = w;
         o.screenH = h;
@@ -122,7 +112,7 @@ AppOptions parseOptions(int argc, char* const* argv) {
       }
       case kFps: {
         int n = 0;
-        if (!wholeNumber(val, n) || n < 1 || n > 240)
+        if (!script::parseNumber(val, n) || n < 1 || n > 240)
           throw OptionsError("--fps: expected a whole number from 1 to 240, got " + inQuotes(val));
         o.fps = n;
         break;
