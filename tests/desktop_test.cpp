@@ -44,6 +44,8 @@
 #include "platform/sdl/synth.h"
 #include "platform/sdl/text_layout.h"
 #include "platform/sdl/view.h"
+#include "platform/save_store.h"
+#include "platform/sdl/text_renderer.h"
 #include "platform/stage.h"
 #include "platform/utf8.h"
 #include "shell/layout.h"
@@ -723,6 +725,123 @@ TEST_F(LookLibraryTest, EveryTutorialCaptionHasAPictureOfItsOwn) {
   }
   EXPECT_EQ(pictures.size(), tutorialCaptions().size()) << "two captions share a picture";
   EXPECT_EQ(looks.find("tutorial.art", 0, ""), nullptr) << "a shared stand-in picture is left";
+}
+
+// ---- text fitted into its box -------------------------------------------------------------
+
+TEST(DesktopTextFit, WrapsThenShrinksUntilLinesAndInkFitTheBox) {
+  useOffscreenDrivers();
+  FontSet fonts;
+  if (!fonts.ok()) GTEST_SKIP() << "no CJK font installed";
+  TextRenderer text(nullptr, fonts);  // laying out needs no renderer
+  struct Case {
+    const char* name;
+    const char* text;
+    int px;
+    float w, h;
+    bool shrinks;
+  };
+  const std::vector<Case> cases = {
+      {"fits as asked", "亲密1", 22, 200, 40, false},
+      {"wraps at the asked size", "还有聊天次数，暂时不用看哦", 24, 200, 80, false},
+      {"too tall when wrapped", "还有聊天次数，暂时不用看哦", 24, 200, 30, true},
+      {"a word wider than the box", "ABCDEFGHIJKLMNOP", 30, 120, 60, true},
+      {"one character in a tiny box", "中", 40, 20, 20, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TextRenderer::Laid l = text.fit(c.text, c.px, c.w, c.h, 4);
+    EXPECT_LE(l.maxWidth(), c.w + 0.5f);
+    EXPECT_LE(l.inkHeight(), c.h + 0.5f);
+    EXPECT_GT(l.inkHeight(), 0);
+    EXPECT_EQ(l.px < c.px, c.shrinks) << "drawn at " << l.px;
+    if (l.px < c.px) {
+      // Only as small as it must be: a tenth larger would not fit.
+      TextRenderer::Laid bigger = text.layout(c.text, l.px + std::max(1, l.px / 9), c.w);
+      EXPECT_TRUE(bigger.maxWidth() > c.w + 0.5f || bigger.inkHeight() > c.h + 0.5f) << l.px;
+    }
+  }
+  // Never smaller than the floor, even when nothing fits.
+  EXPECT_EQ(text.fit("一二三四五六七八九十", 30, 5, 5, 8).px, 8);
+}
+
+TEST(DesktopTextFit, TextKeepsInsideItsLooksBorderAndIsReportedWithItsFrame) {
+  useOffscreenDrivers();
+  FontSet fonts;
+  if (!fonts.ok()) GTEST_SKIP() << "no CJK font installed";
+  fs::path dir = tempDir("fit");
+  writeFile(dir / "framed.svg",
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200\" height=\"60\" viewBox=\"0 0 200 60\" "
+            "data-text-inset=\"10\"><rect x=\"2\" y=\"2\" width=\"196\" height=\"56\" rx=\"12\" fill=\"#fff\" "
+            "stroke=\"#f2b8cc\" stroke-width=\"3\"/></svg>");
+  writeFile(dir / "empty.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"></svg>");
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 640, 960, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+  ASSERT_NE(renderer, nullptr) << SDL_GetError();
+  {
+    TextRenderer text(renderer, fonts);
+    LookLibrary looks(renderer, dir);
+    SceneRenderer scene(renderer, looks, text);
+    scene.setView(View::forWindow(640, 960));
+    SaveStore save;
+    Stage stage(StageConfig{}, Services{}, &save);
+    Clip* root = stage.setRoot(std::make_unique<Clip>("root", ""));
+    root->setSize(640, 960);
+    Clip* framed = root->add<Clip>("framed", "framed");
+    framed->setPos(100, 100);
+    framed->setSize(200, 60);
+    framed->fontSize = 24;
+    framed->setText("一二三四五六七八九十一二三四五六七八九十");
+    // A text without a look of its own sits in its parent's frame, even where it is placed
+    // across the border: the report shows it.
+    Clip* across = framed->add<Clip>("across", "empty");
+    across->setPos(-20, 0);
+    across->setSize(80, 30);
+    across->fontSize = 20;
+    across->setText("越界");
+    Clip* panel = root->add<Clip>("panel", "no.such.look");
+    panel->setPos(100, 300);
+    panel->setSize(160, 50);
+    panel->fontSize = 24;
+    panel->align = "center";
+    panel->setText("第1话");
+    scene.draw(stage, 0);
+
+    auto of = [&](const char* name) -> const SceneRenderer::DrawnText* {
+      for (const auto& d : scene.drawnTexts())
+        if (d.clip->name() == name) return &d;
+      return nullptr;
+    };
+    const auto* f = of("framed");
+    const auto* a = of("across");
+    const auto* p = of("panel");
+    ASSERT_TRUE(f && a && p);
+    // The look's own inset: 10 of its 200x60 units on every side.
+    EXPECT_FLOAT_EQ(f->box.x, 110);
+    EXPECT_FLOAT_EQ(f->box.y, 110);
+    EXPECT_FLOAT_EQ(f->box.w, 180);
+    EXPECT_FLOAT_EQ(f->box.h, 40);
+    EXPECT_LT(f->px, f->askedPx) << "twenty characters in two lines of 180 px must shrink";
+    EXPECT_GE(f->ink.x, f->box.x - 1);
+    EXPECT_GE(f->ink.y, f->box.y - 1);
+    EXPECT_LE(f->ink.x + f->ink.w, f->box.x + f->box.w + 1);
+    EXPECT_LE(f->ink.y + f->ink.h, f->box.y + f->box.h + 1);
+    // An empty picture frames nothing: the child's frame is its parent's inside.
+    EXPECT_FLOAT_EQ(a->frame.x, 110);
+    EXPECT_FLOAT_EQ(a->frame.w, 180);
+    EXPECT_FLOAT_EQ(a->box.x, 80);
+    EXPECT_LT(a->ink.x, a->frame.x);
+    // A panel keeps its text clear of its rounded border, and centres it by its ink.
+    float in = LookLibrary::panelInset(160, 50);
+    EXPECT_GT(in, 3);
+    EXPECT_FLOAT_EQ(p->box.x, 100 + in);
+    EXPECT_NEAR(p->ink.x + p->ink.w / 2, 180, 1.5);
+    EXPECT_NEAR(p->ink.y + p->ink.h / 2, 325, 1.5);
+    EXPECT_EQ(p->px, p->askedPx);
+  }
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(surface);
+  fs::remove_all(dir);
 }
 
 // ---- fonts cover every text of the game -----------------------------------------------------

@@ -565,6 +565,9 @@ std::string DesktopBackend::fontFile() const { return impl_->fonts->primary().pa
 bool DesktopBackend::fontProvides(char32_t cp) const { return impl_->fonts->provides(cp); }
 bool DesktopBackend::audioOpen() const { return impl_->audio->deviceOpen(); }
 const ScreenInfo& DesktopBackend::screenInfo() const { return impl_->screen; }
+const std::vector<SceneRenderer::DrawnText>& DesktopBackend::drawnTexts() const {
+  return impl_->scene->drawnTexts();
+}
 void DesktopBackend::toStage(float px, float py, float& sx, float& sy) const {
   sx = impl_->view.toStageX(px);
   sy = impl_->view.toStageY(py);

@@ -8,7 +8,9 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "platform/sdl/scene_renderer.h"
 #include "platform/services.h"
 
 namespace vm {
@@ -91,6 +93,8 @@ class DesktopBackend {
   bool fontProvides(char32_t cp) const;
   bool audioOpen() const;
   const ScreenInfo& screenInfo() const;
+  // The texts the last drawn frame placed, with their boxes and frames.
+  const std::vector<SceneRenderer::DrawnText>& drawnTexts() const;
   // The stage point drawn at a window pixel, and back.
   void toStage(float px, float py, float& sx, float& sy) const;
   void toPixel(float sx, float sy, float& px, float& py) const;

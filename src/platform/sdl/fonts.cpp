@@ -145,6 +145,26 @@ float FontSet::advance(char32_t cp, int px) {
   return a;
 }
 
+const FontSet::Glyph& FontSet::glyph(char32_t cp, int px) {
+  uint64_t key = (uint64_t(px) << 32) | uint64_t(cp);
+  auto it = glyphs_.find(key);
+  if (it != glyphs_.end()) return it->second;
+  Glyph g;
+  // The font a line is rendered with for this character.
+  int which = std::max(0, fontFor(cp));
+  if (!font(px, which)) which = 0;
+  if (TTF_Font* f = font(px, which)) {
+    g.ascent = TTF_FontAscent(f);
+    int minx, maxx, miny, maxy, adv;
+    if (TTF_GlyphMetrics32(f, Uint32(cp), &minx, &maxx, &miny, &maxy, &adv) == 0 && maxy > miny) {
+      g.top = maxy;
+      g.bottom = miny;
+      g.ink = true;
+    }
+  }
+  return glyphs_.emplace(key, g).first->second;
+}
+
 int FontSet::lineHeight(int px) {
   TTF_Font* f = font(px, 0);
   return f ? TTF_FontLineSkip(f) : px;

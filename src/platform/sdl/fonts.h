@@ -45,6 +45,14 @@ class FontSet {
   // Horizontal advance of a character at a pixel size.
   float advance(char32_t cp, int px);
   int lineHeight(int px);
+  // Where a character's glyph has ink at a pixel size: `top` above and `bottom` below the
+  // baseline (pixels; bottom is negative below it), with the ascent of the font that draws
+  // it. `ink` is false for a blank.
+  struct Glyph {
+    int ascent = 0, top = 0, bottom = 0;
+    bool ink = false;
+  };
+  const Glyph& glyph(char32_t cp, int px);
 
  private:
   FontFile files_[2];
@@ -55,6 +63,7 @@ class FontSet {
   int size_[2] = {16, 16};
   std::unordered_map<char32_t, signed char> cover_;
   std::unordered_map<uint64_t, float> advances_;
+  std::unordered_map<uint64_t, Glyph> glyphs_;
   bool ttfInit_ = false;
 };
 

@@ -80,6 +80,11 @@ const LookLibrary::Svg* LookLibrary::load(const std::string& file) {
       s.h = parseLength(s.bytes, "height");
       s.textColor = parseTextColor(s.bytes);
       s.textCentered = std::regex_search(s.bytes, std::regex("<svg[^>]*data-text-align\\s*=\\s*\"center\""));
+      std::smatch inset;
+      if (std::regex_search(s.bytes, inset, std::regex("<svg[^>]*data-text-inset\\s*=\\s*\"([0-9.]+)\"")))
+        s.textInset = std::stof(inset[1].str());
+      s.drawsShapes = std::regex_search(
+          s.bytes, std::regex("<(rect|path|circle|ellipse|polygon|polyline|line|image|use|text)[\\s/>]"));
       svg = std::move(s);
     }
   }
@@ -152,12 +157,20 @@ SDL_Color LookLibrary::panelColor(const std::string& look) {
   return SDL_Color{Uint8((r + m) * 255), Uint8((g + m) * 255), Uint8((b + m) * 255), 255};
 }
 
+namespace {
+float panelStroke(int w, int h) { return std::min(3.0f, std::max(1.5f, float(std::min(w, h)) * 0.02f)); }
+float panelRadius(int w, int h) { return std::min({18.0f, float(w) * 0.25f, float(h) * 0.25f}); }
+}  // namespace
+
 SDL_Texture* LookLibrary::panel(const std::string& look, int w, int h) {
   SDL_Color c = panelColor(look);
   SDL_Color edge{Uint8(c.r * 3 / 4), Uint8(c.g * 3 / 4), Uint8(c.b * 3 / 4), 255};
-  float stroke = std::min(3.0f, std::max(1.5f, float(std::min(w, h)) * 0.02f));
-  float r = std::min({18.0f, float(w) * 0.25f, float(h) * 0.25f});
-  return box(c, edge, w, h, r, stroke);
+  return box(c, edge, w, h, panelRadius(w, h), panelStroke(w, h));
+}
+
+float LookLibrary::panelInset(int w, int h) {
+  // Clear of the stroke and of the corners' curve where a line of text would meet it.
+  return panelStroke(w, h) + panelRadius(w, h) * 0.3f;
 }
 
 SDL_Texture* LookLibrary::box(SDL_Color fill, SDL_Color stroke, int w, int h, float radius,

@@ -26,6 +26,11 @@ class LookLibrary {
     int w = 0, h = 0;             // its own size
     std::optional<SDL_Color> textColor;  // data-text-color="#rrggbb" on the root element
     bool textCentered = false;           // data-text-align="center": a caption, centred
+    // data-text-inset="N": how far inside its edges (in its own units) text must keep, clear
+    // of its border and rounded corners.
+    float textInset = 0;
+    // Draws anything at all: an empty picture frames no text.
+    bool drawsShapes = false;
   };
   // The file for a look in a state, or null when there is none.
   const Svg* find(const std::string& look, int state, const std::string& label);
@@ -35,6 +40,8 @@ class LookLibrary {
   // fill comes from a hash of the look name.
   SDL_Texture* panel(const std::string& look, int w, int h);
   static SDL_Color panelColor(const std::string& look);
+  // How far inside a fallback panel of w x h pixels text keeps, clear of its border.
+  static float panelInset(int w, int h);
   // A rounded box of given colours at w x h pixels (cached); radius in pixels.
   SDL_Texture* box(SDL_Color fill, SDL_Color stroke, int w, int h, float radius, float strokeW);
   void endFrame();

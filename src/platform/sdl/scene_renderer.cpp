@@ -79,6 +79,7 @@ SDL_Rect SceneRenderer::pixelRect(const Clip& c) const {
 
 void SceneRenderer::draw(const Stage& stage, int64_t realMs) {
   drawn_ = 0;
+  texts_.clear();
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, kBars.r, kBars.g, kBars.b, 255);
   SDL_RenderClear(renderer_);
@@ -89,7 +90,7 @@ void SceneRenderer::draw(const Stage& stage, int64_t realMs) {
   if (const Clip* root = stage.root()) {
     const Clip* focus = stage.focusedField();
     bool caretOn = (realMs / 500) % 2 == 0;
-    Paint top{0, 0, 1, 1, 1, 1, 1, 1};
+    Paint top{0, 0, 1, 1, 1, 1, 1, 1, SDL_FRect{view_.vx, view_.vy, view_.vw, view_.vh}};
     drawClip(root, top, focus, caretOn);
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
@@ -109,6 +110,7 @@ void SceneRenderer::drawClip(const Clip* c, const Paint& parent, const Clip* foc
   p.r = parent.r * c->color.r;
   p.g = parent.g * c->color.g;
   p.b = parent.b * c->color.b;
+  p.frame = parent.frame;
   if (p.alpha <= 0.002f) return;  // nothing of it or its children shows
 
   float s = view_.scale();
@@ -117,6 +119,9 @@ void SceneRenderer::drawClip(const Clip* c, const Paint& parent, const Clip* foc
   SDL_Color textBase = kTextColor;
   bool captionCentered = false;
   bool any = false;
+  // How far inside the clip's rectangle its own look's border reaches (pixels), when the look
+  // frames what is drawn on it.
+  float inset = -1;
 
   const bool pictured = drawPicture(c, p, X, Y, W, H);
   any = pictured;
@@ -124,6 +129,10 @@ void SceneRenderer::drawClip(const Clip* c, const Paint& parent, const Clip* foc
   if (svg) {
     if (svg->textColor) textBase = *svg->textColor;
     captionCentered = svg->textCentered;
+    if (svg->drawsShapes && std::abs(W) >= 1 && std::abs(H) >= 1)
+      inset = svg->w > 0 && svg->h > 0
+                  ? svg->textInset * std::min(std::abs(W) / float(svg->w), std::abs(H) / float(svg->h))
+                  : 0;
     int tw = int(std::lround(std::abs(W))), th = int(std::lround(std::abs(H)));
     if (tw > 0 && th > 0) {
       if (SDL_Texture* t = looks_.texture(*svg, tw, th)) {
@@ -145,6 +154,7 @@ void SceneRenderer::drawClip(const Clip* c, const Paint& parent, const Clip* foc
       SDL_FRect dst{std::min(X, X + W), std::min(Y, Y + H), std::abs(W), std::abs(H)};
       SDL_RenderCopyF(renderer_, t, nullptr, &dst);
       any = true;
+      inset = LookLibrary::panelInset(tw, th);
     }
     if (c->text().empty() && !c->editable() && !c->name().empty() && c->children().empty()) {
       // Label a bare panel with the clip's name.
@@ -168,10 +178,16 @@ void SceneRenderer::drawClip(const Clip* c, const Paint& parent, const Clip* foc
       SDL_RenderCopyF(renderer_, t, nullptr, &dst);
     }
   }
+  SDL_FRect box{std::min(X, X + W), std::min(Y, Y + H), std::abs(W), std::abs(H)};
+  if (inset >= 0) {
+    // Its own look frames its text and everything inside it.
+    float ix = std::min(inset, box.w / 2), iy = std::min(inset, box.h / 2);
+    box = SDL_FRect{box.x + ix, box.y + iy, box.w - 2 * ix, box.h - 2 * iy};
+    p.frame = box;
+  }
   bool caret = c == focus && c->editable() && caretOn;
   if (!c->text().empty() || !c->composition.empty() || caret) {
-    drawText(c, std::min(X, X + W), std::min(Y, Y + H), std::abs(W), std::abs(H), p.sy, p, textBase, caret,
-             captionCentered);
+    drawText(c, box, p.frame, p.sy, p, textBase, caret, captionCentered);
     any = true;
   }
   if (any) ++drawn_;
@@ -190,32 +206,40 @@ bool SceneRenderer::drawPicture(const Clip* c, const Paint& p, float X, float Y,
   return true;
 }
 
-void SceneRenderer::drawText(const Clip* c, float X, float Y, float W, float H, float gsy,
+void SceneRenderer::drawText(const Clip* c, const SDL_FRect& box, const SDL_FRect& frame, float gsy,
                              const Paint& p, SDL_Color base, bool caret, bool centered) {
-  int px = int(std::lround(c->fontSize * std::abs(gsy) * view_.scale()));
-  if (px < 4) return;
+  int asked = int(std::lround(c->fontSize * std::abs(gsy) * view_.scale()));
+  if (asked < 4) return;
   // Centred when the clip asks for it, or when its look is a button whose caption sits in
   // the middle.
   bool center = c->align == "center" || centered;
   bool editing = c->editable();
-  float pad = editing ? float(px) * 0.3f : 0.0f;
+  float pad = editing ? float(asked) * 0.3f : 0.0f;
   std::string shown = c->text() + c->composition;
-  auto laid = text_.layout(shown, px, W > 0 ? W - 2 * pad : 0);
+  float tx = box.x + pad, tw = box.w - 2 * pad;
+  // Wrapped inside the box, and smaller when it must be: text never leaves its box.
+  auto laid = text_.fit(shown, asked, tw > 0 ? tw : 0, box.h, 4);
   SDL_Color col{mod(base.r / 255.0f * p.r), mod(base.g / 255.0f * p.g), mod(base.b / 255.0f * p.b),
                 mod(p.alpha)};
-  // A one-line field centres its line vertically; other text starts at the top.
+  // A caption and a one-line field sit in the middle of their box by their ink; other text
+  // starts at the top, lifted as far as its first line's leading allows when it would
+  // reach past the bottom.
   bool vcenter = center || (editing && laid.lines.size() <= 1);
-  float tx = X + pad, ty = Y, tw = W - 2 * pad;
-  if (vcenter && !center) {
-    ty = Y + (H - laid.height()) / 2;
-    text_.draw(laid, tx, ty, tw, H, false, col);
+  float top;
+  if (vcenter) {
+    top = box.y + (box.h - laid.inkHeight()) / 2 - laid.inkTop();
   } else {
-    text_.draw(laid, tx, ty, tw, H, center, col);
+    top = box.y;
+    float over = top + laid.inkBottom() - (box.y + box.h);
+    if (over > 0) top -= std::min(over, laid.inkTop());
   }
+  SDL_FRect ink = text_.drawAt(laid, tx, top, tw, center, col);
+  if (ink.w > 0 && ink.h > 0) texts_.push_back(DrawnText{c, shown, ink, box, frame, laid.px, asked});
   if (laid.lines.empty()) return;
   float lastW = laid.widths.back();
-  float lineTop = (center ? Y + (H - laid.height()) / 2 : ty) + laid.height() - float(laid.lineHeight);
-  float lineX = center ? X + (W - lastW) / 2 : tx;
+  float lineTop = top + laid.height() - float(laid.lineHeight);
+  float lineX = center ? tx + (tw - lastW) / 2 : tx;
+  int px = laid.px;
   if (!c->composition.empty()) {
     // Underline what the input method is still composing.
     float compW = 0;

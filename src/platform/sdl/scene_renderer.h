@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include <SDL.h>
 
@@ -33,6 +35,17 @@ class SceneRenderer {
   // The pixel rectangle of a clip as drawn (for the input method's candidate window).
   SDL_Rect pixelRect(const Clip& c) const;
 
+  // A text as the last draw placed it, in window pixels: the ink of its glyphs, the box it
+  // was fitted into (the clip, inside its own look's border when it has one) and the frame
+  // it sits in (the inside of the nearest look that clip or an ancestor draws).
+  struct DrawnText {
+    const Clip* clip = nullptr;
+    std::string text;
+    SDL_FRect ink{}, box{}, frame{};
+    int px = 0, askedPx = 0;  // the size drawn, and the size the clip asked for
+  };
+  const std::vector<DrawnText>& drawnTexts() const { return texts_; }
+
   int clipsDrawn() const { return drawn_; }
   static constexpr SDL_Color kTextColor{74, 56, 72, 255};
   static constexpr SDL_Color kBackdrop{243, 233, 239, 255};
@@ -41,11 +54,12 @@ class SceneRenderer {
  private:
   struct Paint {
     float gx, gy, sx, sy, alpha, r, g, b;
+    SDL_FRect frame;  // where text inside this clip must keep, in pixels
   };
   void drawClip(const Clip* c, const Paint& parent, const Clip* focus, bool caretOn);
   // A clip holding a decoded picture draws the picture in place of its look.
   bool drawPicture(const Clip* c, const Paint& p, float X, float Y, float W, float H);
-  void drawText(const Clip* c, float X, float Y, float W, float H, float gsy, const Paint& p,
+  void drawText(const Clip* c, const SDL_FRect& box, const SDL_FRect& frame, float gsy, const Paint& p,
                 SDL_Color base, bool caret, bool centered);
 
   SDL_Renderer* renderer_;
@@ -54,6 +68,7 @@ class SceneRenderer {
   PictureTextures pictures_;
   View view_;
   int drawn_ = 0;
+  std::vector<DrawnText> texts_;
 };
 
 }  // namespace vm::sdl

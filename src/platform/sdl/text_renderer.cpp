@@ -31,11 +31,57 @@ TextRenderer::Laid TextRenderer::layout(const std::string& text, int px, float m
   auto spans = breakLines(cps, maxWidthPx, [&](char32_t c) { return fonts_.advance(c, px); });
   for (auto& s : spans) {
     float w = 0;
-    for (size_t i = s.begin; i < s.end; ++i) w += fonts_.advance(cps[i], px);
+    // A line is rendered with its baseline at the largest ascent of the fonts it uses.
+    int ascent = 0;
+    for (size_t i = s.begin; i < s.end; ++i) {
+      w += fonts_.advance(cps[i], px);
+      ascent = std::max(ascent, fonts_.glyph(cps[i], px).ascent);
+    }
+    float top = 0, bottom = 0;
+    bool any = false;
+    for (size_t i = s.begin; i < s.end; ++i) {
+      const FontSet::Glyph& g = fonts_.glyph(cps[i], px);
+      if (!g.ink) continue;
+      float t = float(ascent - g.top), b = float(ascent - g.bottom);
+      top = any ? std::min(top, t) : t;
+      bottom = any ? std::max(bottom, b) : b;
+      any = true;
+    }
     out.lines.push_back(utf8::encode(cps, s.begin, s.end));
     out.widths.push_back(w);
+    out.inkTops.push_back(top);
+    out.inkBottoms.push_back(bottom);
   }
   return out;
+}
+
+float TextRenderer::Laid::maxWidth() const {
+  float m = 0;
+  for (float w : widths) m = std::max(m, w);
+  return m;
+}
+
+float TextRenderer::Laid::inkTop() const {
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (inkBottoms[i] > inkTops[i]) return float(i) * float(lineHeight) + inkTops[i];
+  return 0;
+}
+
+float TextRenderer::Laid::inkBottom() const {
+  for (size_t i = lines.size(); i-- > 0;)
+    if (inkBottoms[i] > inkTops[i]) return float(i) * float(lineHeight) + inkBottoms[i];
+  return height();
+}
+
+TextRenderer::Laid TextRenderer::fit(const std::string& text, int px, float w, float h, int minPx) {
+  px = std::max(px, 1);
+  for (;;) {
+    Laid l = layout(text, px, w);
+    bool fits = (w <= 0 || l.maxWidth() <= w + 0.5f) && (h <= 0 || l.inkHeight() <= h + 0.5f);
+    if (fits || px <= minPx) return l;
+    // Shrinking by a tenth at a time keeps the largest size that fits within a pixel or two.
+    px = std::max(minPx, px - std::max(1, px / 10));
+  }
 }
 
 SDL_Surface* TextRenderer::renderLine(const std::string& line, int px) {
@@ -116,6 +162,12 @@ void TextRenderer::draw(const Laid& laid, float x, float y, float w, float h, bo
                         SDL_Color color) {
   float top = y;
   if (center) top = y + (h - laid.height()) / 2;
+  drawAt(laid, x, top, w, center, color);
+}
+
+SDL_FRect TextRenderer::drawAt(const Laid& laid, float x, float top, float w, bool center, SDL_Color color) {
+  SDL_FRect ink{0, 0, 0, 0};
+  bool any = false;
   for (size_t i = 0; i < laid.lines.size(); ++i) {
     int tw = 0, th = 0;
     SDL_Texture* t = lineTexture(laid.lines[i], laid.px, &tw, &th);
@@ -126,7 +178,18 @@ void TextRenderer::draw(const Laid& laid, float x, float y, float w, float h, bo
     SDL_SetTextureAlphaMod(t, color.a);
     SDL_FRect dst{std::round(lx), std::round(ly), float(tw), float(th)};
     SDL_RenderCopyF(renderer_, t, nullptr, &dst);
+    if (laid.inkBottoms[i] <= laid.inkTops[i]) continue;
+    SDL_FRect r{dst.x, dst.y + laid.inkTops[i], dst.w, laid.inkBottoms[i] - laid.inkTops[i]};
+    if (!any) {
+      ink = r;
+    } else {
+      float x0 = std::min(ink.x, r.x), y0 = std::min(ink.y, r.y);
+      float x1 = std::max(ink.x + ink.w, r.x + r.w), y1 = std::max(ink.y + ink.h, r.y + r.h);
+      ink = SDL_FRect{x0, y0, x1 - x0, y1 - y0};
+    }
+    any = true;
   }
+  return ink;
 }
 
 void TextRenderer::endFrame() {
