@@ -1426,6 +1426,135 @@ TEST_F(DesktopRun, AResizedWindowShowsTheWholePhoneScreen) {
   }
 }
 
+// ---- every text inside its frame ------------------------------------------------------------
+
+// A player's record far enough on for every screen below: three carts' worth of coins, boy 3
+// at his level cap, boys 1 and 2 met.
+const char* kPlayedOn = R"(
+save set ft true
+save set fname "小林"
+save set mname "优"
+save set ct 1800
+save set car 1
+save set car1lev 1
+save set cmc 3
+save set kpkp 3
+save set coin 12000
+save set oldtime 1800000000
+save set num 0
+save set coldt 1800000000
+save set k1lev 1
+save set k1exp 50
+save set k2lev 1
+save set k3lev 5
+save set k3exp 0
+save set k3p2 true
+)";
+
+const char* kLaunchToPark = R"(
+until title 5000
+ad dismiss-splash
+frames 1
+clock set 1800000000000
+tap startBtn
+until game 3000
+frames 2
+)";
+
+struct TextScreen {
+  const char* name;
+  const char* saved;                  // more of the record, before the launch
+  const char* script;                 // from the park, to the screen
+  std::vector<std::string> mustShow;  // texts the screen draws (each found in some text)
+  std::vector<std::string> centred;   // clips whose text sits in the middle of their box
+};
+
+std::ostream& operator<<(std::ostream& o, const TextScreen& t) { return o << t.name; }
+
+const std::vector<TextScreen>& textScreens() {
+  static const std::vector<TextScreen> all = {
+      {"talk", "save set oldtime 0",
+       "wait 6000\nswipe k2Mc.app 320 400\nuntil k2a 5000\nframes 2\ntap bmae\ntap 1 1\ntap 1 1\ntap 1 1\n"
+       "tap 1 1\nframes 3\nexpect visible room.talk.serect3Btn",
+       {"里面都有什么"},
+       {"serect1Btn", "serect2Btn", "serect3Btn"}},
+  };
+  return all;
+}
+
+class DesktopTexts : public DesktopRun, public ::testing::WithParamInterface<TextScreen> {
+ protected:
+  // The path of a clip from the root, for messages.
+  static std::string pathOf(const Clip* c) {
+    std::string p;
+    for (; c && c->parent(); c = c->parent()) p = c->name() + (p.empty() ? "" : "." + p);
+    return p;
+  }
+  static bool inside(const SDL_FRect& in, const SDL_FRect& out) {
+    const float tol = 1.0f;
+    return in.x >= out.x - tol && in.y >= out.y - tol && in.x + in.w <= out.x + out.w + tol &&
+           in.y + in.h <= out.y + out.h + tol;
+  }
+  static std::string str(const SDL_FRect& r) {
+    std::ostringstream o;
+    o << "(" << r.x << "," << r.y << " " << r.w << "x" << r.h << ")";
+    return o.str();
+  }
+};
+
+TEST_P(DesktopTexts, EveryTextStaysInsideItsFrame) {
+  const TextScreen& t = GetParam();
+  struct Size {
+    int phoneW, phoneH, windowW, windowH;
+  };
+  for (Size z : {Size{720, 1280, 0, 0}, Size{600, 800, 0, 0}, Size{720, 1280, 500, 700}}) {
+    std::string size = std::to_string(z.phoneW) + "x" + std::to_string(z.phoneH) +
+                       (z.windowW ? " in a window resized to " + std::to_string(z.windowW) + "x" +
+                                        std::to_string(z.windowH)
+                                  : "");
+    SCOPED_TRACE(size);
+    driver.reset();
+    game.reset();
+    backend.reset();
+    trace.clear();
+    start(true, z.phoneW, z.phoneH);
+    std::string script = std::string(kPlayedOn) + t.saved + "\n" + kLaunchToPark + t.script + "\n";
+    if (z.windowW) script += "window " + std::to_string(z.windowW) + "x" + std::to_string(z.windowH) + "\n";
+    ASSERT_TRUE(run(script + "frames 1"));
+    backend->draw(true);
+    if (std::getenv("VELMORA_TEXT_SHOTS"))
+      backend->screenshot(fs::path(std::getenv("VELMORA_TEXT_SHOTS")) /
+                          (std::string(t.name) + "-" + std::to_string(z.phoneW) + "x" +
+                           std::to_string(z.phoneH) + (z.windowW ? "-resized" : "") + ".png"));
+    const auto& texts = backend->drawnTexts();
+    ASSERT_FALSE(texts.empty());
+    for (const auto& d : texts) {
+      std::string who = pathOf(d.clip) + " \"" + d.text + "\"";
+      EXPECT_TRUE(inside(d.ink, d.box)) << who << ": ink " << str(d.ink) << " leaves its box " << str(d.box);
+      EXPECT_TRUE(inside(d.ink, d.frame)) << who << ": ink " << str(d.ink) << " leaves its frame "
+                                          << str(d.frame);
+      // Fitted, not squeezed out of sight.
+      EXPECT_GE(float(d.px), 0.6f * float(d.askedPx)) << who << " drawn at " << d.px << " px of " << d.askedPx;
+    }
+    for (const std::string& want : t.mustShow) {
+      bool found = std::any_of(texts.begin(), texts.end(),
+                               [&](const auto& d) { return d.text.find(want) != std::string::npos; });
+      EXPECT_TRUE(found) << "no drawn text shows " << want;
+    }
+    for (const std::string& name : t.centred) {
+      auto it = std::find_if(texts.begin(), texts.end(), [&](const auto& d) { return d.clip->name() == name; });
+      ASSERT_NE(it, texts.end()) << name << " draws no text";
+      float dx = (it->ink.x + it->ink.w / 2) - (it->box.x + it->box.w / 2);
+      float dy = (it->ink.y + it->ink.h / 2) - (it->box.y + it->box.h / 2);
+      EXPECT_LE(std::abs(dx), 2.0f) << name << " \"" << it->text << "\" is off the middle across by " << dx;
+      EXPECT_LE(std::abs(dy), 2.0f) << name << " \"" << it->text << "\" is off the middle down by " << dy;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, DesktopTexts, ::testing::ValuesIn(textScreens()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---- network --------------------------------------------------------------------------------
 
 // A local HTTPS server on 127.0.0.1 (Python's http.server) with a certificate made for the

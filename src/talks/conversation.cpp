@@ -120,6 +120,7 @@ void ConversationScene::setUp() {
                                      p.captions[(b - 1) % 3]);
     btn->setSize(400, 96);
     btn->setPos(120, 300 + float((b - 1) % 3) * 130);
+    btn->align = "center";  // the answer sits in the middle of its button
     btn->visible = false;
     buttons_[b - 1] = btn;
   }
