@@ -1473,6 +1473,11 @@ std::ostream& operator<<(std::ostream& o, const TextScreen& t) { return o << t.n
 
 const std::vector<TextScreen>& textScreens() {
   static const std::vector<TextScreen> all = {
+      {"feverCooling", "", "save set ct 1799999990\ntap movead\nframes 2", {"休息中", "04:50"}, {"msg", "timcount"}},
+      {"feverOffline", "", "net down\ntap movead\nframes 2", {"网络未连接"}, {"msg"}},
+      {"feverReady", "", "tap movead\nframes 2", {"视频已准备好"}, {"msg"}},
+      {"dayNotNeeded", "", "tap dayBtn\nframes 2", {"还有聊天次数，暂时不用看哦"}, {"msg"}},
+      {"dayReady", "save set kpkp 0", "tap dayBtn\nframes 2", {"视频已准备好"}, {"msg"}},
       {"talk", "save set oldtime 0",
        "wait 6000\nswipe k2Mc.app 320 400\nuntil k2a 5000\nframes 2\ntap bmae\ntap 1 1\ntap 1 1\ntap 1 1\n"
        "tap 1 1\nframes 3\nexpect visible room.talk.serect3Btn",

@@ -14,6 +14,8 @@ namespace vm {
 
 namespace {
 constexpr float kW = 520, kH = 560;
+// The status box, and how far inside its border its texts keep.
+constexpr float kStatusW = 360, kStatusH = 120, kStatusInset = 14;
 
 void placeWindow(Clip& w) {
   w.setPos((640 - kW) / 2, (960 - kH) / 2);
@@ -23,23 +25,42 @@ void placeWindow(Clip& w) {
 // The window's children, made afresh on every opening.
 void buildWindow(Clip& w, ClickButton*& movep, ClickButton*& close, Clip*& ttc, const char* title) {
   Clip* head = w.add<Clip>("title", "");
-  head->setPos(20, 40);
-  head->setSize(kW - 40, 50);
+  // In the window's coloured header band (its top 70 units).
+  head->setPos(20, 12);
+  head->setSize(kW - 40, 54);
   head->align = "center";
   head->fontSize = 30;
   head->setText(title);
   ttc = w.add<Clip>("ttc", "video.status");
   ttc->setStateCount(3);
-  ttc->setPos(kW / 2 - 160, 120);
-  ttc->setSize(320, 120);
+  ttc->setPos(kW / 2 - 180, 120);
+  ttc->setSize(kStatusW, kStatusH);
+  Clip* msg = ttc->addKeep<Clip>("msg", "");
+  msg->align = "center";
+  msg->fontSize = 24;
   Clip* t = ttc->addKeep<Clip>("timcount", "");
-  t->setPos(0, 70);
-  t->setSize(320, 40);
+  t->setPos(kStatusInset, kStatusH / 2);
+  t->setSize(kStatusW - 2 * kStatusInset, kStatusH / 2 - kStatusInset);
   t->align = "center";
+  t->fontSize = 30;
   movep = w.add<ClickButton>("movep", "video.play", "看视频");
   movep->setPos(kW / 2 - 100, 300);
   close = w.add<ClickButton>("cmwind_btn", "btn.close", "关闭");
   close->setPos(kW / 2 - 100, 420);
+}
+
+// Shows a state of the status box with its message: alone in the middle, or above the
+// countdown, which only the cooling-down state (1) shows.
+void showStatus(Clip& ttc, int n, const char* message) {
+  ttc.gotoAndStop(n);
+  Clip* msg = ttc.child("msg");
+  Clip* t = ttc.child("timcount");
+  if (t) t->visible = n == 1;
+  if (!msg) return;
+  float inner = kStatusH - 2 * kStatusInset;
+  msg->setPos(kStatusInset, kStatusInset);
+  msg->setSize(kStatusW - 2 * kStatusInset, n == 1 ? inner / 2 : inner);
+  msg->setText(message);
 }
 
 // The set-up both windows start a state with: closed (state 1) the window is hidden and its
@@ -149,14 +170,12 @@ void FeverVideoPanel::playListDepthOrder() {
   if (!online) {
     movep_->alpha = 0.3f;
     movep_->disarm();
-    ttc_->gotoAndStop(2);
-    ttc_->setText("网络未连接");
+    showStatus(*ttc_, 2, "网络未连接");
     return;
   }
   double elapsed = double(nowSeconds(*stage())) - ct;
   if (elapsed <= tc) {
-    ttc_->gotoAndStop(1);
-    ttc_->setText("休息中，请稍候");
+    showStatus(*ttc_, 1, "休息中，请稍候");
     movep_->alpha = 0.3f;
     movep_->disarm();
     ctime = int64_t(tc - elapsed);
@@ -166,8 +185,7 @@ void FeverVideoPanel::playListDepthOrder() {
     // Past the cool-down; a missing `ct` counts as long past.
     movep_->alpha = 1;
     if (!movep_->armed()) movep_->arm([this] { advideo(); });
-    ttc_->gotoAndStop(3);
-    ttc_->setText("视频已准备好");
+    showStatus(*ttc_, 3, "视频已准备好");
   }
 }
 
@@ -210,13 +228,11 @@ void DaytimeVideoPanel::update() {
         // The window stays open; the player may start the video again or close.
         startRewardedVideo(*this, "baitian", [this] { close(); });
       });
-    ttc_->gotoAndStop(3);
-    ttc_->setText("视频已准备好");
+    showStatus(*ttc_, 3, "视频已准备好");
   } else {
     movep_->alpha = 0.3f;
     movep_->disarm();
-    ttc_->gotoAndStop(2);
-    ttc_->setText("还有聊天次数，暂时不用看哦");
+    showStatus(*ttc_, 2, "还有聊天次数，暂时不用看哦");
   }
 }
 
