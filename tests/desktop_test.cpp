@@ -1473,6 +1473,10 @@ std::ostream& operator<<(std::ostream& o, const TextScreen& t) { return o << t.n
 
 const std::vector<TextScreen>& textScreens() {
   static const std::vector<TextScreen> all = {
+      {"room", "save set oldtime 0", "wait 6000\nswipe k2Mc.app 320 400\nuntil k2a 5000\nframes 2", {"亲密1", "0/60"},
+       {"shinText", "hpText"}},
+      {"albumMax", "", "tap albumBtn\nuntil album 2000\nframes 1\ntap em3\nframes 3", {"MAX", "340/340"},
+       {"shinText", "hpText"}},
       {"feverCooling", "", "save set ct 1799999990\ntap movead\nframes 2", {"休息中", "04:50"}, {"msg", "timcount"}},
       {"feverOffline", "", "net down\ntap movead\nframes 2", {"网络未连接"}, {"msg"}},
       {"feverReady", "", "tap movead\nframes 2", {"视频已准备好"}, {"msg"}},
@@ -1481,8 +1485,8 @@ const std::vector<TextScreen>& textScreens() {
       {"talk", "save set oldtime 0",
        "wait 6000\nswipe k2Mc.app 320 400\nuntil k2a 5000\nframes 2\ntap bmae\ntap 1 1\ntap 1 1\ntap 1 1\n"
        "tap 1 1\nframes 3\nexpect visible room.talk.serect3Btn",
-       {"里面都有什么"},
-       {"serect1Btn", "serect2Btn", "serect3Btn"}},
+       {"里面都有什么", "亲密1"},
+       {"serect1Btn", "serect2Btn", "serect3Btn", "shinText"}},
   };
   return all;
 }

@@ -8,7 +8,9 @@
 namespace vm {
 
 namespace {
-constexpr float kFillWidth = 300;
+// Inside the bar's border (its look keeps text 12 units in): the level on the left, the fill
+// and the points to its right, clear of the heart in the top right corner.
+constexpr float kFillX = 104, kFillWidth = 284;
 }
 
 AffectionBar::AffectionBar(const BoyProfile& boy)
@@ -17,20 +19,21 @@ AffectionBar::AffectionBar(const BoyProfile& boy)
   setSize(420, 70);
   mouseEnabled = false;
   auto* frame = addKeep<Clip>("frame", "affection.frame");
-  frame->setPos(100, 10);
-  frame->setSize(kFillWidth, 24);
+  frame->setPos(kFillX, 13);
+  frame->setSize(kFillWidth, 22);
   bar2_ = addKeep<Clip>("bar2", "affection.fill");
-  bar2_->setPos(100, 10);
-  bar2_->setSize(kFillWidth, 24);
+  bar2_->setPos(kFillX, 13);
+  bar2_->setSize(kFillWidth, 22);
   bar2_->scaleX = 0;
   hp_ = addKeep<Clip>("hpText", "text");
-  hp_->setPos(100, 38);
-  hp_->setSize(kFillWidth, 28);
+  hp_->setPos(kFillX, 36);
+  hp_->setSize(kFillWidth, 22);
   hp_->align = "center";
-  hp_->fontSize = 22;
+  hp_->fontSize = 20;
   shin_ = addKeep<Clip>("shinText", "text");
-  shin_->setPos(0, 10);
-  shin_->setSize(96, 40);
+  shin_->setPos(14, 12);
+  shin_->setSize(86, 46);
+  shin_->align = "center";
   shin_->fontSize = 22;
   exposeField("exp", [this] { return exp; });
   exposeField("flag", [this] { return flag; });
