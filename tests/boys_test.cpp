@@ -185,7 +185,7 @@ struct BarCase {
   json levAfter, expAfter;  // null: not written by the gain
   std::string hp, shin;
   bool flag;
-  float fill;  // -1: left as it was
+  float fill;  // the fill's scale after the run (full at the cap, as its figure reads)
 };
 
 void PrintTo(const BarCase& c, std::ostream* os) { *os << c.what; }
@@ -203,7 +203,6 @@ TEST_P(BarTest, GainMovesTheBarAsTheRulesSay) {
   EXPECT_EQ(bar->state(), 2);
   EXPECT_FALSE(bar->flag);
   EXPECT_EQ(saved(b.levKey()), c.lev);
-  float fillBefore = bar->fill()->scaleX;
 
   h.clearTrace();
   bar->applyGain(c.gain);
@@ -220,10 +219,7 @@ TEST_P(BarTest, GainMovesTheBarAsTheRulesSay) {
   EXPECT_EQ(bar->hpText()->text(), c.hp);
   EXPECT_EQ(bar->shinText()->text(), c.shin);
   EXPECT_EQ(bar->flag, c.flag);
-  if (c.fill >= 0)
-    EXPECT_FLOAT_EQ(bar->fill()->scaleX, c.fill);
-  else
-    EXPECT_FLOAT_EQ(bar->fill()->scaleX, fillBefore);
+  EXPECT_FLOAT_EQ(bar->fill()->scaleX, c.fill);
   // Frames later the gain has not been added a second time.
   json lev = saved(b.levKey()), exp = saved(b.expKey());
   h.frames(3);
@@ -241,12 +237,12 @@ INSTANTIATE_TEST_SUITE_P(
         BarCase{"levelUp", 1, 1, 50, 15, 2, 5, "60/60", "亲密1", true, 1},
         BarCase{"exactNeed", 1, 1, 45, 15, 2, 0, "60/60", "亲密1", true, 1},
         BarCase{"toCap", 3, 4, 270, 15, 5, 5, "280/280", "亲密4", true, 1},
-        BarCase{"capBoy1", 1, 10, 7, 15, nullptr, nullptr, "600/600", "MAX", false, -1},
-        BarCase{"capBoy4", 4, 5, 5, 15, nullptr, nullptr, "340/340", "MAX", false, -1},
-        BarCase{"capBoy5", 5, 8, 0, 6, nullptr, nullptr, "520/520", "MAX", false, -1},
-        BarCase{"capBoy6", 6, 7, 3, 2, nullptr, nullptr, "460/460", "MAX", false, -1},
+        BarCase{"capBoy1", 1, 10, 7, 15, nullptr, nullptr, "600/600", "MAX", false, 1},
+        BarCase{"capBoy4", 4, 5, 5, 15, nullptr, nullptr, "340/340", "MAX", false, 1},
+        BarCase{"capBoy5", 5, 8, 0, 6, nullptr, nullptr, "520/520", "MAX", false, 1},
+        BarCase{"capBoy6", 6, 7, 3, 2, nullptr, nullptr, "460/460", "MAX", false, 1},
         // Saved values outside their range read as the nearest valid one.
-        BarCase{"levelAboveCap", 2, 14, 30, 15, nullptr, nullptr, "600/600", "MAX", false, -1},
+        BarCase{"levelAboveCap", 2, 14, 30, 15, nullptr, nullptr, "600/600", "MAX", false, 1},
         BarCase{"levelBelowOne", 1, -2, 0, 6, -2, 6, "6/60", "亲密1", false, 6.f / 60},
         BarCase{"negativePoints", 4, 2, -50, 4, 2, 4, "4/160", "亲密2", false, 4.f / 160},
         BarCase{"pointsAboveNeed", 1, 1, 999, 0, 1, 59, "59/60", "亲密1", false, 59.f / 60}),
@@ -264,6 +260,7 @@ TEST_F(BoysTest, BarShownAgainAtTheCapAfterTheLastLevelUpShowsMax) {
   h.frames(1);
   EXPECT_EQ(again->hpText()->text(), "340/340");
   EXPECT_EQ(again->shinText()->text(), "MAX");
+  EXPECT_FLOAT_EQ(again->fill()->scaleX, 1) << "the fill agrees with 340/340";
   EXPECT_EQ(saved("k3exp"), 5);  // the carry is kept, never shown
 }
 

@@ -65,7 +65,9 @@ void AffectionBar::run(int gain) {
   int need = b.need(level);
   expm_ = need;
   if (level >= b.levelCap) {
-    // At the cap the gain is dropped and nothing is stored.
+    // At the cap the gain is dropped and nothing is stored; the bar shows full, as its
+    // figure reads.
+    bar2_->scaleX = 1;
     hp_->setText(std::to_string(need) + "/" + std::to_string(need));
     shin_->setText("MAX");
     return;
