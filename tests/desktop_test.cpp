@@ -1473,6 +1473,14 @@ std::ostream& operator<<(std::ostream& o, const TextScreen& t) { return o << t.n
 
 const std::vector<TextScreen>& textScreens() {
   static const std::vector<TextScreen> all = {
+      {"episodes", "", "tap albumBtn\nuntil album 2000\nframes 1\ntap em3\nframes 3\ntap stoBtn\nframes 3",
+       {"第1话", "第5话", "MAX"},
+       {"st1Btn", "st5Btn"}},
+      {"episodePages", "save set k1lev 7",
+       "tap albumBtn\nuntil album 2000\nframes 1\ntap em1\nframes 3\ntap stoBtn\nframes 3\ntap rightBtn\nframes 2",
+       {"第7话", "第10话", "亲密7"},
+       {"st7Btn", "st10Btn"}},
+      {"gifts", "", "tap albumBtn\nuntil album 2000\nframes 1\ntap em3\nframes 3\ntap preBtn\nframes 3", {"MAX"}, {}},
       {"room", "save set oldtime 0", "wait 6000\nswipe k2Mc.app 320 400\nuntil k2a 5000\nframes 2", {"亲密1", "0/60"},
        {"shinText", "hpText"}},
       {"albumMax", "", "tap albumBtn\nuntil album 2000\nframes 1\ntap em3\nframes 3", {"MAX", "340/340"},

@@ -267,6 +267,8 @@ void EpisodeList::enterState(int) {
     auto* e = add<ClickButton>("st" + std::to_string(i) + "Btn", "album.stBtn",
                                "第" + std::to_string(i) + "话");
     placeEntry(e, i - first_, 200);
+    e->align = "center";  // the episode's number in the middle of its tile
+    e->fontSize = 30;
     entries_.push_back(e);
     if (level >= i) {
       e->arm([this, i] {
