@@ -1473,6 +1473,11 @@ std::ostream& operator<<(std::ostream& o, const TextScreen& t) { return o << t.n
 
 const std::vector<TextScreen>& textScreens() {
   static const std::vector<TextScreen> all = {
+      {"cartShop", "", "tap cusBtn\nframes 2", {"面包餐车", "等级1", "2000", "金币"}, {"cartName", "me"}},
+      {"cartShopOwned", "save set car2lev 3", "tap cusBtn\ntap shopwin.rightBtn\nframes 2", {"可丽饼餐车", "使用"},
+       {"cartName"}},
+      {"cartShopNotOwned", "", "tap cusBtn\ntap shopwin.leftBtn\nframes 2", {"鲷鱼烧餐车", "5000", "购买"},
+       {"cartName"}},
       {"episodes", "", "tap albumBtn\nuntil album 2000\nframes 1\ntap em3\nframes 3\ntap stoBtn\nframes 3",
        {"第1话", "第5话", "MAX"},
        {"st1Btn", "st5Btn"}},

@@ -53,8 +53,9 @@ CartShopPanel::CartShopPanel() : Clip("shopwin", "shop.panel") {
   right_->setSize(60, 80);
   ss_ = addKeep<Clip>("ss", "shop.pages");
   ss_->setStateCount(3);
-  ss_->setPos(kW / 2 - 60, 20);
-  ss_->setSize(120, 24);
+  // Under the cart's picture; the header band above it holds the cart's name.
+  ss_->setPos(kW / 2 - 60, 280);
+  ss_->setSize(120, 20);
 }
 
 void CartShopPanel::enterState(int n) {
@@ -88,7 +89,14 @@ void CartShopPanel::enterState(int n) {
   shopMc_->setPos(kW / 2 - 150, 60);
   shopMc_->setSize(300, 220);
   shopMc_->mouseEnabled = false;
-  shopMc_->setText(kCartNames[page - 1]);
+  // The cart's name on a plate in the window's header band (its top 70 units).
+  Clip* name = add<Clip>("cartName", "shop.title");
+  name->setPos(kW / 2 - 130, 14);
+  name->setSize(260, 50);
+  name->fontSize = 28;
+  name->align = "center";
+  name->mouseEnabled = false;
+  name->setText(kCartNames[page - 1]);
   page_ = add<CartPage>(this, page);
 }
 
