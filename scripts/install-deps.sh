@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
-  nlohmann-json3-dev libcurl4-openssl-dev libfontconfig-dev
+  nlohmann-json3-dev libcli11-dev libcurl4-openssl-dev libfontconfig-dev
   fonts-noto-cjk fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   libstb-dev libcpp-httplib-dev libssl-dev

@@ -69,6 +69,9 @@ TEST(Options, DefaultsAndEveryOption) {
   EXPECT_EQ(parse({"--card-host", "https://cards.example.com:8443/velmora"}).cardHost,
             "https://cards.example.com:8443/velmora");
   EXPECT_TRUE(parse({"--help"}).help);
+  EXPECT_TRUE(parse({"-h"}).help);
+  EXPECT_EQ(parse({"--fps", "20", "--fps", "40"}).fps, 40);  // the last of a repeated option counts
+  EXPECT_EQ(parse({"--script", "a", "--"}).script, "a");    // "--" ends the options
   EXPECT_EQ(*parse({"--start-ms", "253402300799999"}).startMs, 253402300799999);
   // Headless runs are reproducible by default.
   EXPECT_EQ(vm::effectiveSeed(parse({"--headless", "--script", "a"})), 1u);
@@ -109,6 +112,9 @@ TEST(Options, BadCommandLinesSayWhatIsWrong) {
       {{"--bogus"}, "unknown option '--bogus'"},
       {{"--trace=yes"}, "takes no value"},
       {{"stray"}, "unexpected argument 'stray'"},
+      {{"--script", "a", "--", "--fps"}, "unexpected argument '--fps'"},
+      {{"--trace=yes"}, "--trace: this option takes no value"},
+      {{"--fps", "20", "--fps", "0"}, "--fps: expected a whole number from 1 to 240, got '0'"},
   };
   for (const Case& c : cases) {
     std::string joined;

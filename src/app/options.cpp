@@ -1,6 +1,6 @@
 #include "app/options.h"
 
-#include <getopt.h>
+#include <CLI/CLI.hpp>
 
 #include <cctype>
 #include <chrono>
@@ -14,11 +14,6 @@
 namespace vm {
 
 namespace {
-
-enum OptId {
-  kHeadless = 1000, kScript, kTrace, kSaveDir, kSeed, kStartMs, kScreen, kFps, kFont, kAds,
-  kScreenshot, kHelp, kCardHost
-};
 
 std::string inQuotes(const std::string& s) { return "'" + s + "'"; }
 
@@ -48,121 +43,103 @@ std::string usageText() {
 }
 
 AppOptions parseOptions(int argc, char* const* argv) {
-  static const option longOpts[] = {
-      {"headless", no_argument, nullptr, kHeadless},
-      {"script", required_argument, nullptr, kScript},
-      {"trace", no_argument, nullptr, kTrace},
-      {"save-dir", required_argument, nullptr, kSaveDir},
-      {"seed", required_argument, nullptr, kSeed},
-      {"start-ms", required_argument, nullptr, kStartMs},
-      {"screen", required_argument, nullptr, kScreen},
-      {"fps", required_argument, nullptr, kFps},
-      {"font", required_argument, nullptr, kFont},
-      {"ads", required_argument, nullptr, kAds},
-      {"screenshot", required_argument, nullptr, kScreenshot},
-      {"help", no_argument, nullptr, kHelp},
-      {"card-host", required_argument, nullptr, kCardHost},
-      {nullptr, 0, nullptr, 0},
-  };
   AppOptions o;
-  // getopt keeps its position in globals: start afresh on every call, report errors here.
-  optind = 0;
-  opterr = 0;
-  for (;;) {
-    int idx = 0;
-    int c = getopt_long(argc, argv, "+:h", longOpts, &idx);
-    if (c == -1) break;
-    std::string val = optarg ? optarg : "";
-    switch (c) {
-      case kHeadless: o.headless = true; break;
-      case kScript:
-        if (val.empty()) throw OptionsError("--script: expected a file name");
-        o.script = val;
-        break;
-      case kTrace: o.trace = true; break;
-      case kSaveDir:
-        if (val.empty()) throw OptionsError("--save-dir: expected a folder name");
-        o.saveDir = val;
-        break;
-      case kSeed: {
-        uint64_t n = 0;
-        if (!script::parseNumber(val, n))
-          throw OptionsError("--seed: expected a whole number from 0 to 18446744073709551615, got " + inQuotes(val));
-        o.seed = n;
-        break;
-      }
-      case kStartMs: {
-        int64_t n = 0;
-        if (!script::parseNumber(val, n) || n < 0 || n > kLatestWallClockMs)
-          throw OptionsError("--start-ms: expected milliseconds since the epoch from 0 to " +
-                             std::to_string(kLatestWallClockMs) + " (the end of the year 9999), got " +
-                             inQuotes(val));
-        o.startMs = n;
-        break;
-      }
-      case kScreen: {
-        auto x = val.find('x');
-        int w = 0, h = 0;
-        if (x == std::string::npos || !script::parseNumber(val.substr(0, x), w) ||
-            !script::parseNumber(val.substr(x + 1), h) || w < 1 || h < 1 || w > 16384 || h > 16384)
-          throw OptionsError("--screen: expected WIDTHxHEIGHT in pixels (1 to 16384 each, e.g. 720x1280), got " + inQuotes(val));
-        o.screenW = w;
-        o.screenH = h;
-        break;
-      }
-      case kFps: {
-        int n = 0;
-        if (!script::parseNumber(val, n) || n < 1 || n > 240)
-          throw OptionsError("--fps: expected a whole number from 1 to 240, got " + inQuotes(val));
-        o.fps = n;
-        break;
-      }
-      case kFont:
-        if (val.empty()) throw OptionsError("--font: expected a font file");
-        o.font = val;
-        break;
-      case kAds:
-        if (val == "on") o.ads = true;
-        else if (val == "off") o.ads = false;
-        else throw OptionsError("--ads: expected 'on' or 'off', got " + inQuotes(val));
-        break;
-      case kScreenshot: {
-        std::filesystem::path p = val;
-        std::string ext = p.extension().string();
-        for (char& ch : ext) ch = char(std::tolower(static_cast<unsigned char>(ch)));
-        if (val.empty() || ext != ".png")
-          throw OptionsError("--screenshot: expected a file name ending in .png, got " + inQuotes(val));
-        o.screenshot = p;
-        break;
-      }
-      case kCardHost: {
-        // An https:// address with a host; nothing else is fetched from the network.
-        std::string scheme = val.substr(0, 8);
-        for (char& ch : scheme) ch = char(std::tolower(static_cast<unsigned char>(ch)));
-        bool https = val.size() > 8 && scheme == "https://" && val[8] != '/';
-        for (unsigned char ch : val) https = https && ch > 0x20 && ch != 0x7f;
-        if (!https)
-          throw OptionsError("--card-host: expected an https:// address (e.g. https://cards.example.com), got " + inQuotes(val));
-        o.cardHost = val;
-        break;
-      }
-      case kHelp:
-      case 'h': o.help = true; break;
-      case ':': {
-        std::string opt = (optind > 0 && optind <= argc) ? argv[optind - 1] : "option";
-        throw OptionsError(opt + ": expected a value");
-      }
-      default: {
-        if (optopt >= kHeadless)  // a value given to an option that takes none
-          throw OptionsError(std::string(argv[optind - 1]) + ": this option takes no value");
-        std::string opt = optopt && optopt < 256 ? std::string("-") + char(optopt)
-                          : (optind > 0 && optind <= argc) ? std::string(argv[optind - 1])
-                                                           : std::string("?");
-        throw OptionsError("unknown option " + inQuotes(opt));
-      }
-    }
+  CLI::App app("velmora");
+  app.set_help_flag();  // --help prints usageText(), the options as this file words them
+  app.allow_extras();   // reported below, in the same words as every other mistake
+  // As with any command line: the last of a repeated option counts; a flag takes no value.
+  app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)->disable_flag_override();
+  // Every option with a value is read as text and checked here, so each says what it wants.
+  auto value = [&app](const char* name, auto read) {
+    app.add_option_function<std::string>(name, [name, read](const std::string& val) { read(std::string(name), val); });
+  };
+  auto bad = [](const std::string& name, const std::string& wants, const std::string& val) {
+    throw OptionsError(name + ": expected " + wants + ", got " + inQuotes(val));
+  };
+
+  app.add_flag("--headless", o.headless);
+  app.add_flag("--trace", o.trace);
+  app.add_flag("-h,--help", o.help);
+  value("--script", [&](const std::string&, const std::string& val) {
+    if (val.empty()) throw OptionsError("--script: expected a file name");
+    o.script = val;
+  });
+  value("--save-dir", [&](const std::string&, const std::string& val) {
+    if (val.empty()) throw OptionsError("--save-dir: expected a folder name");
+    o.saveDir = val;
+  });
+  value("--seed", [&](const std::string& name, const std::string& val) {
+    uint64_t n = 0;
+    if (!script::parseNumber(val, n)) bad(name, "a whole number from 0 to 18446744073709551615", val);
+    o.seed = n;
+  });
+  value("--start-ms", [&](const std::string& name, const std::string& val) {
+    int64_t n = 0;
+    if (!script::parseNumber(val, n) || n < 0 || n > kLatestWallClockMs)
+      bad(name, "milliseconds since the epoch from 0 to " + std::to_string(kLatestWallClockMs) +
+                    " (the end of the year 9999)", val);
+    o.startMs = n;
+  });
+  value("--screen", [&](const std::string& name, const std::string& val) {
+    auto x = val.find('x');
+    int w = 0, h = 0;
+    if (x == std::string::npos || !script::parseNumber(val.substr(0, x), w) ||
+        !script::parseNumber(val.substr(x + 1), h) || w < 1 || h < 1 || w > 16384 || h > 16384)
+      bad(name, "WIDTHxHEIGHT in pixels (1 to 16384 each, e.g. 720x1280)", val);
+    o.screenW = w;
+    o.screenH = h;
+  });
+  value("--fps", [&](const std::string& name, const std::string& val) {
+    int n = 0;
+    if (!script::parseNumber(val, n) || n < 1 || n > 240) bad(name, "a whole number from 1 to 240", val);
+    o.fps = n;
+  });
+  value("--font", [&](const std::string&, const std::string& val) {
+    if (val.empty()) throw OptionsError("--font: expected a font file");
+    o.font = val;
+  });
+  value("--ads", [&](const std::string& name, const std::string& val) {
+    if (val != "on" && val != "off") bad(name, "'on' or 'off'", val);
+    o.ads = val == "on";
+  });
+  value("--screenshot", [&](const std::string& name, const std::string& val) {
+    std::filesystem::path p = val;
+    std::string ext = p.extension().string();
+    for (char& ch : ext) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+    if (val.empty() || ext != ".png") bad(name, "a file name ending in .png", val);
+    o.screenshot = p;
+  });
+  value("--card-host", [&](const std::string& name, const std::string& val) {
+    // An https:// address with a host; nothing else is fetched from the network.
+    std::string scheme = val.substr(0, 8);
+    for (char& ch : scheme) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+    bool https = val.size() > 8 && scheme == "https://" && val[8] != '/';
+    for (unsigned char ch : val) https = https && ch > 0x20 && ch != 0x7f;
+    if (!https) bad(name, "an https:// address (e.g. https://cards.example.com)", val);
+    o.cardHost = val;
+  });
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ArgumentMismatch& e) {
+    // "--trace was given a disallowed flag override", "--script: 1 required TEXT missing"
+    std::string what = e.what();
+    std::string name = what.substr(0, what.find_first_of(": "));
+    if (name.rfind("-", 0) != 0) name = (name.size() == 1 ? "-" : "--") + name;
+    bool flag = what.find("flag override") != std::string::npos;
+    throw OptionsError(name + (flag ? ": this option takes no value" : ": expected a value"));
+  } catch (const CLI::ParseError& e) {
+    throw OptionsError(e.what());
   }
-  if (optind < argc) throw OptionsError("unexpected argument " + inQuotes(argv[optind]));
+  bool optionsEnded = false;  // after "--" every word is an argument
+  for (const std::string& extra : app.remaining()) {
+    if (extra == "--" && !optionsEnded) {
+      optionsEnded = true;
+      continue;
+    }
+    if (!optionsEnded && extra.size() > 1 && extra[0] == '-') throw OptionsError("unknown option " + inQuotes(extra));
+    throw OptionsError("unexpected argument " + inQuotes(extra));
+  }
   if (o.help) return o;
   if (o.headless && o.script.empty())
     throw OptionsError("--headless needs --script FILE (a headless run only plays a script)");
