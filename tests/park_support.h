@@ -17,6 +17,8 @@ namespace parktest {
 
 class ParkFixture : public ::testing::Test {
  protected:
+  explicit ParkFixture(vmtest::HarnessOptions o = {}) : h(std::move(o)) {}
+
   vmtest::GameHarness h;
 
   void SetUp() override { h.launch(); }

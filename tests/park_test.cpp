@@ -548,6 +548,88 @@ TEST_F(Park, TheRefillCheckAtSetUpStoresTheTalks) {
   EXPECT_EQ(park().kpkp, 3);
 }
 
+// ---- times past 2038 ------------------------------------------------------------------------
+
+// The park with the wall clock in 2040, where whole seconds since the epoch no longer fit in
+// 32 bits: every time key is read and stored whole.
+class ParkIn2040 : public ParkFixture {
+ protected:
+  static vmtest::HarnessOptions in2040() {
+    vmtest::HarnessOptions o;
+    o.startMs = 2'208'988'800'000;  // 2040-01-01 00:00:00 UTC
+    return o;
+  }
+  ParkIn2040() : ParkFixture(in2040()) {}
+};
+
+TEST_F(ParkIn2040, CatchUpTalkRefillAndTheDayGateKeepTheirTimes) {
+  ASSERT_GT(now(), int64_t{1} << 31);
+  // The set-up's catch-up credits 180 s away, not decades.
+  snapshot(3, 180);
+  set("car", 0);
+  open();
+  EXPECT_EQ(customers().size(), 5u);
+  EXPECT_EQ(so().getInt64("oldtime"), now() - 180);
+  // The return's catch-up: 200 s in the background adds two.
+  settle();
+  away(200);
+  EXPECT_EQ(customers().size(), 7u);
+  EXPECT_EQ(so().getInt64("oldtime"), now() - 200);
+  h.root().show("album");
+
+  // The refill check at set-up, on the loop and in the day button's counter.
+  for (int64_t ago : {int64_t{899}, int64_t{900}}) {
+    SCOPED_TRACE(ago);
+    snapshot(0);
+    set("kpkp", 1);
+    set("coldt", now() - ago);
+    open();
+    EXPECT_EQ(park().kpkp, ago >= 900 ? 3 : 1);
+    EXPECT_EQ(so().getInt("kpkp"), ago >= 900 ? 3 : 1);
+    h.frames(2);
+    auto* dd = dynamic_cast<vm::TalkCounter*>(h.find("dayBtn.skin.dd"));
+    ASSERT_NE(dd, nullptr);
+    EXPECT_EQ(dd->timcount()->text(), ago >= 900 ? " 00:00 " : " 00:01 ");
+    if (ago < 900) {
+      h.stage().shiftWallClock(1000);
+      h.frames(1);
+      EXPECT_EQ(park().kpkp, 3);  // due on the loop one second later
+    }
+    h.root().show("album");
+  }
+
+  // A room entered with all talks left stamps coldt whole; the night ends 900 s later.
+  snapshot(0);
+  set("coldt", now() - 5000);
+  open();
+  int64_t stamp = now();
+  for (int i = 0; i < 3; ++i) visitRoom(*this, h);
+  EXPECT_EQ(so().getInt64("coldt"), stamp);
+  EXPECT_EQ(park().kpkp, 0);
+  h.stage().setWallClock((stamp + 899) * 1000);
+  h.frames(1);
+  EXPECT_EQ(park().kpkp, 0);
+  h.stage().setWallClock((stamp + 900) * 1000);
+  h.frames(1);
+  EXPECT_EQ(park().kpkp, 3);
+  h.root().show("album");
+
+  // The watch-together prompt waits 1800 s after a day reward.
+  for (int64_t ago : {int64_t{1799}, int64_t{1800}}) {
+    SCOPED_TRACE(ago);
+    snapshot(0);
+    set("dayold", now() - ago);
+    open();
+    h.root().kflag = 4;
+    h.root().mflag = true;
+    h.frames(1);
+    EXPECT_EQ(shown("cusBtn"), ago < 1800);
+    h.runMs(1100);
+    EXPECT_EQ(h.find("movedou")->state() != 1, ago >= 1800);  // opened
+    h.root().show("album");
+  }
+}
+
 TEST_F(Park, EveryFifthEmptyingSendsThePopUp) {
   snapshot(1);
   set("car", 0);

@@ -152,6 +152,34 @@ TEST_P(TypedReads, FollowTheKindRules) {
 INSTANTIATE_TEST_SUITE_P(SaveStore, TypedReads, ::testing::ValuesIn(kReadCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(SaveStoreReads, TimesReadWholeIn64Bits) {
+  constexpr int64_t kEdge = int64_t{1} << 62;
+  struct Case {
+    json value;
+    int64_t expected;
+  };
+  const Case cases[] = {
+      {json(std::int64_t{2'208'988'800}), 2'208'988'800},  // 2040, past what an int holds
+      {json(std::int64_t{-2'208'988'800}), -2'208'988'800},
+      {json(2'208'988'800.9), 2'208'988'800},  // reals drop the fraction as getInt does
+      {json(std::numeric_limits<std::int64_t>::max()), kEdge},
+      {json(std::numeric_limits<std::int64_t>::min()), -kEdge},
+      {json(std::numeric_limits<std::uint64_t>::max()), kEdge},
+      {json(1e300), kEdge},
+      {json(-1e300), -kEdge},
+      {json(kNaN), 0},
+      {json(true), 1},
+      {json("2208988800"), 0},
+      {json(nullptr), 0},
+  };
+  for (const Case& c : cases) {
+    SaveStore store;
+    store.set("t", c.value);
+    EXPECT_EQ(store.getInt64("t"), c.expected) << c.value.dump();
+  }
+  EXPECT_EQ(SaveStore().getInt64("absent"), 0);
+}
+
 TEST(SaveStoreSet, OverwritesAndNotifiesWithTheStoredValue) {
   SaveStore store;
   std::vector<std::pair<std::string, json>> seen;

@@ -116,7 +116,7 @@ void TalkCounter::update() {
     case 0: ten_->x = -130; break;
     default: ten_->x = 0; break;
   }
-  int64_t span = nowSeconds(*stage()) - stage()->save().getInt("coldt");
+  int64_t span = nowSeconds(*stage()) - stage()->save().getInt64("coldt");
   if (span <= tc) {
     ctime = tc - span;
     str = TimeGetTimeString(ctime);

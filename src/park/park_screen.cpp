@@ -165,9 +165,9 @@ void ParkScreen::SetUP() {
     if (b) b->y = bottom - 167;
 
   // 5. keys
-  coldt = so.getInt("coldt");
+  coldt = so.getInt64("coldt");
   count = so.getInt("count");
-  int64_t oldtime = so.getInt("oldtime");
+  int64_t oldtime = so.getInt64("oldtime");
   int num = so.getInt("num");
   car = so.getInt("car");
   coin = so.getInt("coin");
@@ -325,7 +325,7 @@ void ParkScreen::displayListDepthOrder() {
   // 4. the day's last talk
   if (r->mflag) {
     btoff();
-    int64_t dayold = so.getInt("dayold");
+    int64_t dayold = so.getInt64("dayold");
     if (now - dayold >= 1800)
       later(1000, "movedou");
     else
@@ -341,7 +341,7 @@ void ParkScreen::displayListDepthOrder() {
 
   // 6. talk refill, in memory
   if (kpkp < 3) {
-    coldt = so.getInt("coldt");
+    coldt = so.getInt64("coldt");
     if (now - coldt >= kpc) kpkp = 3;
   }
 
@@ -551,17 +551,17 @@ void ParkScreen::unPause() {
 
 void ParkScreen::AddSet() {
   SaveStore& so = stage()->save();
-  int64_t oldtime = so.getInt("oldtime");
+  int64_t oldtime = so.getInt64("oldtime");
   int num = so.getInt("num");
   int64_t span = nowSeconds(*stage()) - oldtime;
   if (num > maxFruitCount) return;
   int64_t n = span / esp;
-  fruitSet(num + n < maxFruitCount ? n : maxFruitCount - num);
+  fruitSet(num + n < maxFruitCount ? n : int64_t(maxFruitCount) - num);
 }
 
 void ParkScreen::cuSet() {
   SaveStore& so = stage()->save();
-  coldt = so.getInt("coldt");
+  coldt = so.getInt64("coldt");
   if (nowSeconds(*stage()) - coldt >= kpc) kpkp = 3;
   so.set("kpkp", kpkp);
   so.flush();

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -260,6 +261,28 @@ int SaveStore::getInt(std::string_view key) const {
     if (d >= static_cast<double>(kMax)) return kMax;
     if (d <= static_cast<double>(kMin)) return kMin;
     return static_cast<int>(d);
+  }
+  if (v->is_boolean()) return v->get<bool>() ? 1 : 0;
+  return 0;
+}
+
+int64_t SaveStore::getInt64(std::string_view key) const {
+  const json* v = raw(key);
+  if (!v) return 0;
+  constexpr int64_t kMax = int64_t{1} << 62;
+  constexpr int64_t kMin = -kMax;
+  if (v->is_number_unsigned()) {
+    auto u = v->get<std::uint64_t>();
+    return u > static_cast<std::uint64_t>(kMax) ? kMax : static_cast<int64_t>(u);
+  }
+  if (v->is_number_integer()) return std::clamp(v->get<std::int64_t>(), kMin, kMax);
+  if (v->is_number_float()) {
+    double d = v->get<double>();
+    if (!std::isfinite(d)) return 0;
+    d = std::trunc(d);
+    if (d >= static_cast<double>(kMax)) return kMax;  // 2^62 is exact in a double
+    if (d <= static_cast<double>(kMin)) return kMin;
+    return static_cast<int64_t>(d);
   }
   if (v->is_boolean()) return v->get<bool>() ? 1 : 0;
   return 0;

@@ -4,6 +4,7 @@
 // kept aside under a new name and the backup is used.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -36,6 +37,9 @@ class SaveStore {
   // Absent -> 0; real -> truncated toward zero and clamped to int (NaN/inf -> 0);
   // bool -> 0/1; any other kind -> 0.
   int getInt(std::string_view key) const;
+  // The same reading in 64 bits, clamped to plus or minus 2^62 so that the difference of two
+  // such values never overflows. Every time key (whole seconds) is read this way.
+  int64_t getInt64(std::string_view key) const;
   // Absent -> NaN; integer -> as real; bool -> 0/1; any other kind -> NaN.
   double getReal(std::string_view key) const;
   // Absent/null -> false; numbers: nonzero and not NaN; strings: non-empty;
