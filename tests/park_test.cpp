@@ -5,6 +5,7 @@
 
 #include "park/park_clips.h"
 #include "park_support.h"
+#include "shell/coin_bar.h"
 #include "shell/music.h"
 #include "shell/small_clips.h"
 
@@ -163,6 +164,39 @@ TEST_F(Park, ASwipedCustomerPaysOnTheCoinPopsTenthStep) {
     ASSERT_TRUE(h.tap("albumBtn"));
     EXPECT_EQ(so().getInt("coin"), 100 + 5 * (level + 1));
   }
+}
+
+TEST_F(Park, CoinSumsStopAtTheCeilingTheCounterShows) {
+  struct Row {
+    nlohmann::json stored;
+    int after;  // one customer served at 10 coins
+  };
+  const Row rows[] = {
+      {100, 110},
+      {999'999'995, vm::kCoinCeiling},
+      {vm::kCoinCeiling, vm::kCoinCeiling},
+      // Only an edited record holds more: kept as it is, never wrapped to a negative.
+      {2'147'483'647, 2'147'483'647},
+      {1e300, 2'147'483'647},
+      {-50, -40},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.stored.dump());
+    snapshot(1);
+    set("coin", r.stored);
+    open();
+    settle();
+    swipe(customers().at(0));
+    for (int i = 0; i < 100 && (!customers().empty() || park().child("coinMc")); ++i) h.frames(1);
+    ASSERT_EQ(park().child("coinMc"), nullptr) << "the coin pop never paid";
+    EXPECT_EQ(park().coin, r.after);
+    h.frames(1);
+    EXPECT_EQ(h.find("bar1.scoreTextField")->text(), std::to_string(r.after));
+    ASSERT_TRUE(h.tap("albumBtn"));
+    EXPECT_EQ(so().getInt("coin"), r.after);
+  }
+  EXPECT_EQ(vm::addCoins(vm::kCoinCeiling - 1, 2'000'000'000), vm::kCoinCeiling);
+  EXPECT_EQ(vm::addCoins(0, 0), 0);
 }
 
 TEST_F(Park, BoysComeEveryFiveSecondsByDayOneAtATimeAndTakeTurns) {

@@ -6,6 +6,7 @@
 #include "park/park_screen.h"
 #include "platform/save_store.h"
 #include "platform/stage.h"
+#include "shell/coin_bar.h"
 #include "shell/music.h"
 #include "shell/screen_root.h"
 #include "shell/sound.h"
@@ -358,7 +359,7 @@ void CoinPop::settle() {
   paid_ = true;
   stop();
   playSE(*stage(), "tyaSE");
-  if (park_) park_->coin += park_->eee;
+  if (park_) park_->coin = addCoins(park_->coin, park_->eee);
   removeSelf();
 }
 

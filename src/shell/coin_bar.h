@@ -8,6 +8,16 @@
 
 namespace vm {
 
+// The most coins a balance holds: nine digits, what the coin display has room for.
+inline constexpr int kCoinCeiling = 999'999'999;
+
+// `balance` with `amount` (0 or more) added, stopping at the ceiling. A balance already above
+// it (only an edited record holds one) is left as it is: a sum never wraps nor lowers it.
+inline int addCoins(int balance, int amount) {
+  if (balance >= kCoinCeiling || amount <= 0) return balance;
+  return amount >= kCoinCeiling - balance ? kCoinCeiling : balance + amount;
+}
+
 class CoinBar : public Clip {
  public:
   CoinBar() : Clip("bar1", "coinbar") {
