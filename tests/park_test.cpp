@@ -1,6 +1,7 @@
 // The park's set-up, main loop, walkers, pause and catch-up.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 
 #include "park/park_clips.h"
@@ -684,6 +685,19 @@ TEST_F(Park, EveryFifthEmptyingSendsThePopUp) {
   }
   EXPECT_EQ(cmcs, (std::vector<int>{5, 1, 2, 3, 4, 5, 1}));
   EXPECT_EQ(popups, 1);
+}
+
+TEST_F(Park, ACycleCounterAtTheTopOfAnIntComesBackToItsCycle) {
+  snapshot(1);
+  set("car", 0);
+  set("cmc", std::numeric_limits<int>::max());  // only an edited record holds this
+  open();
+  EXPECT_EQ(park().cmc, std::numeric_limits<int>::max());  // the build's step does not wrap it
+  while (customers().empty()) h.frames(1);
+  h.frames(1);
+  for (auto* w : customers()) w->Endm2();
+  h.frames(1);
+  EXPECT_EQ(park().cmc, 1);
 }
 
 TEST_F(Park, WalkersAreDrawnByYInFrontOfTheBackgroundAndBehindTheCounter) {

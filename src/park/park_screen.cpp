@@ -1,6 +1,7 @@
 #include "park/park_screen.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "park/park_clips.h"
 #include "park/time_text.h"
@@ -203,8 +204,9 @@ void ParkScreen::SetUP() {
     color = color_transform;
   }
 
-  // 9.
-  cmc += 1;
+  // 9. (an edited record's cmc at the top of an int stays there rather than overflow; the
+  // next emptying puts it back in its cycle)
+  if (cmc < std::numeric_limits<int>::max()) cmc += 1;
 
   // 10. the reward poll, and 13. the loop after it, both on one frame callback
   pollOn_ = true;
