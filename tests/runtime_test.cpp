@@ -203,6 +203,35 @@ const RuntimeCase kRules[] = {
        r.frames(1);
      },
      "timer f1 f2 "},
+    {"IdleFramesEndAtTheFrameThatRunsTheNextTimerAndSkippingThemKeepsTime",
+     [](Rig& r) {
+       Clip* b = r.box("b");
+       b->setTimer(1000, false, [&r] { r.log += "due "; });
+       b->setTimer(5000, false, [&r] { r.log += "late "; });
+       int idle = r.stage->idleFrames(1000);
+       r.log += std::to_string(idle) + " ";
+       r.stage->skipIdleFrames(idle);
+       r.log += "f" + std::to_string(r.stage->frame()) + " " + std::to_string(r.stage->runningMs()) + "ms | ";
+       r.frames(1);
+       r.log += std::to_string(r.stage->runningMs()) + "ms " + std::to_string(r.stage->idleFrames(30)) + " ";
+     },
+     // 29 frames of 33.3 ms reach 966 ms; the 30th reaches 1000 and fires; 30 more idle ones
+     // fit before 5000.
+     "29 f29 966ms | due 1000ms 30 "},
+    {"AFrameCallbackOrAPlayingClipLeavesNoIdleFrame",
+     [](Rig& r) {
+       r.log += std::to_string(r.stage->idleFrames(50)) + " ";
+       Clip* b = r.box("b");
+       vm::ListenerId f = b->onFrame([] {});
+       r.log += std::to_string(r.stage->idleFrames(50)) + " ";
+       b->off(f);
+       auto* p = b->addKeep<Logged>("p", &r.log);
+       p->play();
+       r.log += std::to_string(r.stage->idleFrames(50)) + " ";
+       p->stop();
+       r.log += std::to_string(r.stage->idleFrames(50)) + " ";
+     },
+     "50 0 p@1 0 50 "},
 };
 
 class RuntimeRules : public testing::TestWithParam<RuntimeCase> {};

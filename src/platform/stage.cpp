@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/save_store.h"
 #include "platform/utf8.h"
@@ -103,14 +104,52 @@ void Stage::endDispatch() {
 
 // ---- time
 
-void Stage::runFrame() {
-  Scope scope(*this);
+void Stage::advanceClock() {
   ++frame_;
   // The running clock advances by one frame's worth, kept exact over many frames.
   frameAcc_ += 1000.0 / cfg_.fps;
   int64_t step = int64_t(frameAcc_);
   frameAcc_ -= double(step);
   runningMs_ += step;
+}
+
+int Stage::idleFrames(int limit) const {
+  if (depth_ > 0 || limit <= 0) return 0;
+  int64_t nextDue = std::numeric_limits<int64_t>::max();
+  for (const auto& [id, l] : listeners_) {
+    if (l.dead) continue;
+    if (l.kind == ListenerKind::Frame) return 0;
+    if (l.kind == ListenerKind::Timer) nextDue = std::min(nextDue, l.dueMs);
+  }
+  std::function<bool(const Clip*)> moving = [&](const Clip* c) {
+    if (c->playing()) return true;
+    for (const Clip* k : c->children())
+      if (moving(k)) return true;
+    return false;
+  };
+  if (root_ && moving(root_.get())) return 0;
+  // The frames before the one whose running time reaches the next timer.
+  double acc = frameAcc_;
+  int64_t t = runningMs_;
+  int n = 0;
+  while (n < limit) {
+    acc += 1000.0 / cfg_.fps;
+    int64_t step = int64_t(acc);
+    acc -= double(step);
+    t += step;
+    if (t >= nextDue) break;
+    ++n;
+  }
+  return n;
+}
+
+void Stage::skipIdleFrames(int n) {
+  for (int i = 0; i < n; ++i) advanceClock();
+}
+
+void Stage::runFrame() {
+  Scope scope(*this);
+  advanceClock();
 
   if (services_.pumpEvents) services_.pumpEvents();
 

@@ -68,6 +68,11 @@ class Stage {
   void setWallClock(int64_t ms) { wallOffset_ = ms - runningMs_; }
   // Runs one display frame: service events, due timers, frame callbacks, clip steps.
   void runFrame();
+  // How many of the coming frames would find nothing to do (no timer due, no frame
+  // callback, no playing clip), counted up to `limit`; service events are not counted.
+  int idleFrames(int limit) const;
+  // Passes `n` such frames without running them: the clocks move exactly as if they ran.
+  void skipIdleFrames(int n);
 
   // ---- random numbers
   // Uniform whole number in [lo, hi], the same sequence for a seed on every platform.
@@ -138,6 +143,7 @@ class Stage {
   // Calls one pointer listener, unless it was removed before its turn.
   void callPointer(ListenerId id, const PointerEvent& ev);
   void endDispatch();
+  void advanceClock();
   struct Scope {
     Stage& s;
     explicit Scope(Stage& st) : s(st) { ++s.depth_; }
