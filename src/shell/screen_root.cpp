@@ -62,7 +62,7 @@ void ScreenRoot::enterState(int n) {
     so().set("kaipingtime", double(kaipingtime));
     so().flush();
     go = true;
-    onFrame([this] { timeOver(); });
+    timeCheck_ = onFrame([this] { timeOver(); });
   } else if (label == "title") {
     go = false;
     Services& sv = s.services();
@@ -98,6 +98,12 @@ void ScreenRoot::timeOver() {
   if (go && double(stage()->nowMs()) - launched > 3000) {
     go = false;
     show("title");
+  }
+  // Once disarmed (here or by the title) the check has nothing left to do: a frame with no
+  // callback can pass without running.
+  if (!go && timeCheck_) {
+    off(timeCheck_);
+    timeCheck_ = 0;
   }
 }
 

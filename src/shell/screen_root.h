@@ -87,6 +87,7 @@ class ScreenRoot : public Clip {
   MusicPlayer* bgmc_ = nullptr;
   ParkOps* park_ = nullptr;
   bool exitHooked_ = false;
+  ListenerId timeCheck_ = 0;  // the start-up check's frame callback while it is armed
 };
 
 // The root of a clip, as a ScreenRoot (null when the tree has another root).
