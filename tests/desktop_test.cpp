@@ -31,6 +31,7 @@
 #include "app/game.h"
 #include "platform/clip.h"
 #include "platform/embedded.h"
+#include "platform/save_store.h"
 #include "platform/sdl/ad_simulator.h"
 #include "platform/sdl/assets.h"
 #include "platform/sdl/audio.h"
@@ -949,6 +950,51 @@ TEST(DesktopFonts, ACommandLineFontIsUsedAndABadOneFallsBack) {
   EXPECT_TRUE(bad.ok());
   EXPECT_NE(bad.primary().path, "/nonexistent/font.ttf");
   EXPECT_TRUE(bad.provides(U'林'));
+}
+
+// ---- the frame loop ------------------------------------------------------------------------
+
+// With nothing to do the loop sleeps through frames instead of running them, yet the clock
+// keeps to real time and the next timer fires on its own frame.
+TEST(DesktopLoop, IdleFramesPassWithoutRunningAndTheNextTimerStillFires) {
+  useOffscreenDrivers();
+  DesktopConfig cfg;
+  cfg.nativeDialogs = false;
+  cfg.audio = false;
+  cfg.assetDir = VELMORA_ASSET_DIR;
+  DesktopBackend be(cfg);
+  SaveStore save;
+  StageConfig sc;
+  sc.startMs = 1'700'000'000'000;
+  Stage stage(sc, be.services(), &save);
+  Clip* root = stage.setRoot(std::make_unique<Clip>("root"));
+  int64_t firedAt = -1, firedFrame = -1;
+  root->setTimer(400, false, [&] {
+    firedAt = stage.runningMs();
+    firedFrame = stage.frame();
+    be.requestQuit();
+  });
+  be.attach(&stage);
+  be.run();
+  EXPECT_EQ(firedAt, 400);
+  EXPECT_EQ(firedFrame, 12);
+  int ran = be.framesDrawn() + be.framesSkipped();
+  EXPECT_LT(ran, 6) << "frames with nothing to do were run";
+}
+
+TEST(DesktopLoop, APostWakesTheWaitAndTheWakeHook) {
+  GameThreadQueue q;
+  std::atomic<int> wakes{0};
+  q.setWake([&] { ++wakes; });
+  EXPECT_FALSE(q.waitFor(std::chrono::milliseconds(1)));
+  std::thread worker([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    q.post([] {});
+  });
+  EXPECT_TRUE(q.waitFor(std::chrono::seconds(60)));
+  worker.join();
+  EXPECT_EQ(wakes.load(), 1);
+  EXPECT_FALSE(q.empty());
 }
 
 // ---- whole runs in an offscreen window ----------------------------------------------------

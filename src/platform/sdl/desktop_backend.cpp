@@ -92,6 +92,7 @@ struct DesktopBackend::Impl {
   bool minimised = false;
   bool backgrounded = false;  // we told the game it went to the background
   bool forceDraw = true;
+  bool eventSinceFrame = false;  // input or news arrived: the next frame runs
   uint64_t lastSignature = 0;
   int drawn = 0, skipped = 0;
 
@@ -188,6 +189,7 @@ struct DesktopBackend::Impl {
   void handle(const SDL_Event& e) {
     // While a script plays, the player's input would change what it checks.
     if (cfg.scripted && isInput(e.type)) return;
+    eventSinceFrame = true;
     switch (e.type) {
       case SDL_QUIT:
         quit = true;
@@ -283,6 +285,20 @@ struct DesktopBackend::Impl {
     }
   }
 
+  // How many frames, from the one due at `due` on, may pass without running: none while
+  // anything is pending, moving or counting down, and none past the caret's next blink.
+  int idleFrames(double due, double now, double frameMs) const {
+    if (!stage || cfg.scripted || forceDraw || eventSinceFrame || !queue.empty() || ads->capturesInput())
+      return 0;
+    int n = stage->idleFrames(cfg.fps * 10);
+    const Clip* f = stage->focusedField();
+    if (n > 0 && f && f->editable()) {
+      double blink = (std::floor(now / 500) + 1) * 500;
+      n = std::min(n, std::max(0, int(std::ceil((blink - due) / frameMs))));
+    }
+    return n;
+  }
+
   // Draws and shows the stage when anything changed (or when forced); false when nothing
   // needed drawing, so the window keeps what it shows.
   bool drawNow(bool force) {
@@ -326,6 +342,16 @@ DesktopBackend::DesktopBackend(DesktopConfig cfg) : impl_(std::make_unique<Impl>
   m.video = std::make_unique<SdlVideo>();
   const char* driver = SDL_GetCurrentVideoDriver();
   m.realEvents = !(driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0));
+  if (m.realEvents) {
+    // A worker's news wakes the frame loop from its wait for window events.
+    Uint32 wake = SDL_RegisterEvents(1);
+    if (wake != Uint32(-1))
+      m.queue.setWake([wake] {
+        SDL_Event e{};
+        e.type = wake;
+        SDL_PushEvent(&e);
+      });
+  }
   // Without a display a GPU renderer would be emulated at great cost in memory; the software
   // renderer draws the same picture.
   if (!m.realEvents) {
@@ -442,6 +468,7 @@ void DesktopBackend::frame() {
   if (!m.stage) return;
   // The game's "now" follows the real clock on the desktop; scripts set their own.
   if (!m.cfg.scripted) m.stage->setWallClock(epochMs());
+  m.eventSinceFrame = false;
   m.stage->runFrame();
   afterFrame();
 }
@@ -478,17 +505,30 @@ int DesktopBackend::run() {
       pumpWindowEvents();
       continue;
     }
-    int wait = std::max(1, int(std::ceil(due - now)));
+    // Frames with nothing to do pass without waking up: sleep until the first one that has
+    // work (a timer, a moving clip, the caret's blink), or until an event or news arrives.
+    int idle = m.idleFrames(due, now, frameMs);
+    int wait = std::max(1, int(std::ceil(due + idle * frameMs - now)));
     SDL_Event e;
-    if (m.realEvents) {
-      if (SDL_WaitEventTimeout(&e, wait)) {
-        m.handle(e);
-        while (SDL_PollEvent(&e)) m.handle(e);
-        m.syncTextInput();
+    bool woke = false;
+    if (m.realEvents)
+      woke = SDL_WaitEventTimeout(&e, wait) != 0;
+    else
+      m.queue.waitFor(std::chrono::milliseconds(wait));  // no window system to wait on
+    if (idle > 0) {
+      // The idle frames whose time has come pass now, so the clocks keep to real time.
+      double t = double(steadyMs());
+      int passed = t < due ? 0 : std::min(idle, int((t - due) / frameMs) + 1);
+      if (passed > 0) {
+        m.stage->skipIdleFrames(passed);
+        due += passed * frameMs;
       }
-    } else {
-      // No window system to wait on: sleep until the frame is due.
-      SDL_Delay(Uint32(wait));
+    }
+    if (woke) {
+      m.handle(e);
+      while (SDL_PollEvent(&e)) m.handle(e);
+      m.syncTextInput();
+    } else if (!m.realEvents) {
       pumpWindowEvents();
     }
   }
