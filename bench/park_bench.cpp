@@ -1,6 +1,6 @@
 // The park's logic cost: one display frame on a full park (21 walkers), one frame of a rush
 // (which stores and flushes `ct` to disk every frame), and the wall time to simulate an
-// hour of park play headless with a customer served every few seconds.
+// hour of park play headless on a park kept full.
 #include <stdlib.h>
 
 #include <filesystem>
@@ -115,14 +115,29 @@ void BM_RushFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RushFrame)->Arg(0)->Arg(1);
 
+// An hour of play on a full park: every 3 s, when the park holds all the customers its
+// cart allows, the player serves one, so it stays full (about 21 walkers) all the hour.
 void BM_SimulateOneHour(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
-    ParkRun run(10);
+    ParkRun run(20);
     state.ResumeTiming();
     const int fps = run.game->stage().fps();
+    double walkerSum = 0;
+    int samples = 0;
+    int served = 0;
     for (int f = 0; f < 3600 * fps; ++f) {
-      if (f % (3 * fps) == 0) run.serveOne();
+      if (f % (3 * fps) == 0) {
+        auto& list = run.park().fruitMcList;
+        int customers = 0;
+        for (vm::Walker* w : list) customers += w->isBoy() ? 0 : 1;
+        if (customers >= run.park().maxFruitCount) {
+          run.serveOne();
+          ++served;
+        }
+        walkerSum += double(list.size());
+        ++samples;
+      }
       run.game->stage().runFrame();
     }
     if (run.game->root().screen() != "game") {
@@ -131,6 +146,8 @@ void BM_SimulateOneHour(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(run.park().coin);
     state.counters["coins"] = double(run.park().coin);
+    state.counters["served"] = served;
+    state.counters["mean_walkers"] = samples ? walkerSum / samples : 0;
   }
 }
 BENCHMARK(BM_SimulateOneHour)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -1,8 +1,8 @@
 // Cost of writing the save record: a realistic record of about sixty keys including the
 // nested card map, flushed plainly (every change) and durably (background, quit), beside the
 // floor any atomic save pays: the same bytes written to a temp file and renamed over the
-// file. Read Flush/plain over RawWriteRename/plain (real time, medians) as the flush's
-// overhead; --benchmark_enable_random_interleaving=true lets both see the same load.
+// file. Read Flush/plain over RawWriteRename/plain (real time, medians of runs taken in
+// turns, as bench/table.sh does) as the flush's overhead.
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>

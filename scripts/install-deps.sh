@@ -10,7 +10,7 @@ packages=(
   fonts-noto-cjk fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   libstb-dev libcpp-httplib-dev libssl-dev
-  librsvg2-common librsvg2-bin xvfb
+  librsvg2-common librsvg2-bin xvfb libx11-dev
   python3-fonttools
   abcmidi fluidsynth fluid-soundfont-gm vorbis-tools ffmpeg sox
 )
