@@ -1519,6 +1519,9 @@ std::ostream& operator<<(std::ostream& o, const TextScreen& t) { return o << t.n
 
 const std::vector<TextScreen>& textScreens() {
   static const std::vector<TextScreen> all = {
+      {"singleDraw", "", "tap gatyaBtn\nuntil gatya 2000\nframes 1\ntap g1btn\nframes 5", {"抽卡结果"}, {"rank"}},
+      {"tenDraw", "", "tap gatyaBtn\nuntil gatya 2000\nframes 1\ntap g10btn\nwait 4000", {"稀有", "普通"},
+       {"rank"}},
       {"cartShop", "", "tap cusBtn\nframes 2", {"面包餐车", "等级1", "2000", "金币"}, {"cartName", "me"}},
       {"cartShopOwned", "save set car2lev 3", "tap cusBtn\ntap shopwin.rightBtn\nframes 2", {"可丽饼餐车", "使用"},
        {"cartName"}},

@@ -38,9 +38,10 @@ CardFace::CardFace(Rarity r, CardDrawScreen* owner)
   setSize(kWidth, kHeight);
   mouseEnabled = false;
   const RarityInfo& info = rarityInfo(r);
+  // Everything inside the face's border, which keeps 9 units in.
   auto* rank = addKeep<Clip>("rank", "text");
-  rank->setPos(0, 2);
-  rank->setSize(kWidth, 18);
+  rank->setPos(9, 9);
+  rank->setSize(kWidth - 18, 18);
   rank->fontSize = 15;
   rank->align = "center";
   rank->mouseEnabled = false;
@@ -48,13 +49,13 @@ CardFace::CardFace(Rarity r, CardDrawScreen* owner)
   // One step per card picture; the step is the card key (step 1 is never shown).
   g_ = addKeep<Clip>("g", std::string("card.g.") + info.code);
   g_->setStateCount(info.viewers + 1);
-  g_->setPos(8, 22);
-  g_->setSize(88, 50);
+  g_->setPos(12, 28);
+  g_->setSize(80, 45);
   g_->mouseEnabled = false;
   title_ = addKeep<Clip>("title", "text");
-  title_->setPos(0, 74);
-  title_->setSize(kWidth, 36);
-  title_->fontSize = 12;
+  title_->setPos(9, 74);
+  title_->setSize(kWidth - 18, 29);
+  title_->fontSize = 11;
   title_->align = "center";
   title_->mouseEnabled = false;
 }
