@@ -774,10 +774,25 @@ TEST_F(Park, TheTalkCounterShowsTalksLeftAndTheRefillCountdown) {
     h.frames(1);
     EXPECT_EQ(dd->timcount()->text(), r.text) << r.coldtAgo;
   }
-  for (auto [k, x] : std::vector<std::pair<int, float>>{{3, 0}, {2, -25}, {1, -70}, {0, -130}, {7, 0}}) {
-    park().kpkp = k;
+  // The marker's place reads as the talks left: that many of the three hearts are full.
+  struct Talks {
+    int kpkp;
+    float x;
+    int full;
+  };
+  for (Talks t : {Talks{3, 0, 3}, Talks{2, -25, 2}, Talks{1, -70, 1}, Talks{0, -130, 0}, Talks{7, 0, 3}}) {
+    park().kpkp = t.kpkp;
     h.frames(1);
-    EXPECT_EQ(dd->ten()->x, x) << k;
+    EXPECT_EQ(dd->ten()->x, t.x) << t.kpkp;
+    int full = 0;
+    for (int i = 0; i < 3; ++i) {
+      vm::Clip* heart = dd->heart(i);
+      // Each heart lies between two of the marker's places, clear of the marker itself.
+      EXPECT_TRUE(heart->x + heart->width <= dd->ten()->x || heart->x >= dd->ten()->x + dd->ten()->width)
+          << "heart " << i << " under the marker at " << t.kpkp;
+      if (heart->stateLabel() == "full") ++full;
+    }
+    EXPECT_EQ(full, t.full) << t.kpkp;
   }
   park().Reset();  // the leave stops the counter
   EXPECT_FALSE(dd->counting());

@@ -79,15 +79,35 @@ void ParkBackground::showLevel(int level) {
 
 TalkCounter::TalkCounter() : Clip("dd", "talkcounter") {
   setStateCount(2);
-  setPos(10, 70);
-  setSize(100, 40);
+  // Across the foot of the day button: the marker travels from x 0 (three talks left) to
+  // -130 (none) over a track of three hearts, with the refill time under them.
+  setPos(122, 104);
   mouseEnabled = false;
+  Clip* track = addKeep<Clip>("track", "talkcounter.track");
+  track->setPos(-136, 0);
+  track->setSize(148, 30);
+  track->mouseEnabled = false;
+  // Each heart lies between two of the marker's places (0, -25, -70, -130), evenly spaced.
+  for (int i = 0; i < 3; ++i) {
+    Clip* h = addKeep<Clip>("heart" + std::to_string(i + 1), "talkcounter.heart");
+    h->setStateCount(2);
+    h->labelState(1, "full");
+    h->labelState(2, "empty");
+    h->setPos(-99.5f + 40 * float(i), 7);
+    h->setSize(18, 16);
+    h->mouseEnabled = false;
+    hearts_[i] = h;
+  }
   ten_ = addKeep<Clip>("ten", "talkcounter.marker");
-  ten_->setSize(20, 20);
-  timcount_ = addKeep<Clip>("timcount", "");
-  timcount_->setPos(0, 20);
-  timcount_->setSize(100, 24);
+  ten_->setPos(0, 2);
+  ten_->setSize(5, 26);
+  ten_->mouseEnabled = false;
+  timcount_ = addKeep<Clip>("timcount", "talkcounter.clock");
+  timcount_->setPos(-110, 32);
+  timcount_->setSize(96, 28);
   timcount_->fontSize = 18;
+  timcount_->align = "center";
+  timcount_->mouseEnabled = false;
   exposeField("str", [this] { return str; });
   exposeField("ctime", [this] { return ctime; });
   play();  // on to the second state on the next frame
@@ -116,6 +136,7 @@ void TalkCounter::update() {
     case 0: ten_->x = -130; break;
     default: ten_->x = 0; break;
   }
+  for (Clip* h : hearts_) h->gotoAndStop(full(*h, *ten_) ? 1 : 2);
   int64_t span = nowSeconds(*stage()) - stage()->save().getInt64("coldt");
   if (span <= tc) {
     ctime = tc - span;

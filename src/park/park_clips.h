@@ -63,6 +63,10 @@ class TalkCounter : public Clip {
   std::string str;     // the text shown
   Clip* ten() const { return ten_; }
   Clip* timcount() const { return timcount_; }
+  // The three hearts along the marker's travel, left to right; a heart is full while the
+  // marker stands to its right, so the full ones are the talks left.
+  Clip* heart(int i) const { return hearts_[i]; }
+  static bool full(const Clip& heart, const Clip& marker) { return heart.x + heart.width <= marker.x; }
 
  protected:
   void enterState(int n) override;
@@ -71,6 +75,7 @@ class TalkCounter : public Clip {
   void update();
   Clip* ten_;
   Clip* timcount_;
+  Clip* hearts_[3];
   ListenerId frame_ = 0;
 };
 
