@@ -21,17 +21,6 @@ bool isIndex(const std::string& s) {
 Located refuse(std::string why) { return {nullptr, std::move(why), true}; }
 Located missing(std::string why) { return {nullptr, std::move(why), false}; }
 
-// The stage rectangle of a clip with a size.
-struct Rect {
-  float x0, y0, x1, y1;
-};
-Rect boundsOf(const Clip* c) {
-  float gx, gy;
-  c->globalPos(gx, gy);
-  float w = c->width * c->globalScaleX(), h = c->height * c->globalScaleY();
-  return {std::min(gx, gx + w), std::min(gy, gy + h), std::max(gx, gx + w), std::max(gy, gy + h)};
-}
-
 }  // namespace
 
 std::string joinPaths(const Stage& st, const std::vector<Clip*>& v) {
@@ -126,13 +115,13 @@ bool tapPoint(const Clip* c, float& x, float& y) {
     return true;
   }
   bool any = false;
-  Rect u{};
+  StageRect u{};
   std::function<void(const Clip*)> walk = [&](const Clip* p) {
     for (const Clip* k : p->children()) {
       if (!k->visible) continue;
       if (k->width > 0 && k->height > 0) {
-        Rect r = boundsOf(k);
-        u = any ? Rect{std::min(u.x0, r.x0), std::min(u.y0, r.y0), std::max(u.x1, r.x1), std::max(u.y1, r.y1)} : r;
+        StageRect r = k->stageRect();
+        u = any ? StageRect{std::min(u.x0, r.x0), std::min(u.y0, r.y0), std::max(u.x1, r.x1), std::max(u.y1, r.y1)} : r;
         any = true;
       }
       walk(k);

@@ -73,11 +73,7 @@ void Driver::cmdSlideoff(Args& a) {
     stage_.pointerDown(px_, py_);
   }
   // A point just outside the clip, on the stage if there is room.
-  float gx, gy;
-  c->globalPos(gx, gy);
-  float w = c->width * c->globalScaleX(), h = c->height * c->globalScaleY();
-  float x0 = std::min(gx, gx + w), x1 = std::max(gx, gx + w);
-  float y0 = std::min(gy, gy + h), y1 = std::max(gy, gy + h);
+  auto [x0, y0, x1, y1] = c->stageRect();
   float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
   const float gap = 10;
   std::pair<float, float> options[] = {

@@ -17,19 +17,8 @@ namespace {
 // The figure's size; the walker's origin is the point between its feet.
 constexpr float kFigW = 90, kFigH = 150, kFigTop = -145;
 
-struct Box {
-  float x0, y0, x1, y1;
-};
-
-Box stageBox(const Clip* c) {
-  float gx, gy;
-  c->globalPos(gx, gy);
-  float w = c->width * c->globalScaleX(), h = c->height * c->globalScaleY();
-  return {std::min(gx, gx + w), std::min(gy, gy + h), std::max(gx, gx + w), std::max(gy, gy + h)};
-}
-
 bool overlap(const Clip* a, const Clip* b) {
-  Box p = stageBox(a), q = stageBox(b);
+  StageRect p = a->stageRect(), q = b->stageRect();
   return p.x0 <= q.x1 && q.x0 <= p.x1 && p.y0 <= q.y1 && q.y0 <= p.y1;
 }
 }  // namespace

@@ -158,12 +158,15 @@ bool Clip::visibleOnStage() const {
 
 bool Clip::hitTest(float sx, float sy) const {
   if (width <= 0 || height <= 0) return false;
+  StageRect r = stageRect();
+  return sx >= r.x0 && sx <= r.x1 && sy >= r.y0 && sy <= r.y1;
+}
+
+StageRect Clip::stageRect() const {
   float gx, gy;
   globalPos(gx, gy);
   float w = width * globalScaleX(), h = height * globalScaleY();
-  float x0 = std::min(gx, gx + w), x1 = std::max(gx, gx + w);
-  float y0 = std::min(gy, gy + h), y1 = std::max(gy, gy + h);
-  return sx >= x0 && sx <= x1 && sy >= y0 && sy <= y1;
+  return {std::min(gx, gx + w), std::min(gy, gy + h), std::max(gx, gx + w), std::max(gy, gy + h)};
 }
 
 void Clip::setText(std::string t) {

@@ -43,6 +43,11 @@ struct KeyEvent {
 
 using ListenerId = unsigned long;
 
+// A rectangle in stage units, x0 <= x1 and y0 <= y1.
+struct StageRect {
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
 struct ColorMul {
   float r = 1, g = 1, b = 1;
   bool operator==(const ColorMul&) const = default;
@@ -120,6 +125,8 @@ class Clip {
   float globalScaleY() const;
   bool visibleOnStage() const;    // this clip and all its ancestors are visible
   bool hitTest(float sx, float sy) const;
+  // The clip's bounds on the stage (its origin and size, scaled as drawn).
+  StageRect stageRect() const;
 
   // ---- text fields
   const std::string& text() const { return text_; }
