@@ -465,7 +465,7 @@ TEST_F(Prompts, DelayedOpeningsDieWithAParkThatWasLeft) {
   h.frames(1);
   // Left within the second, as by a boy's swipe: the park stays shown while he glides.
   h.clearTrace();
-  park().Reset();
+  park().leavePark();
   h.runMs(1500);
   EXPECT_EQ(h.find("movedou")->state(), 1);
   for (auto& e : h.events("state")) {
@@ -524,7 +524,7 @@ TEST_F(Prompts, ACustomerOnItsWayToTheCounterIsNotServedByALeftPark) {
   open();
   settle();
   swipe(customers().at(0));
-  ParkFixture::park().Reset();
+  ParkFixture::park().leavePark();
   h.frames(60);
   EXPECT_EQ(park().coin, 70);
   EXPECT_EQ(park().child("coinMc"), nullptr);

@@ -794,7 +794,7 @@ TEST_F(Park, TheTalkCounterShowsTalksLeftAndTheRefillCountdown) {
     }
     EXPECT_EQ(full, t.full) << t.kpkp;
   }
-  park().Reset();  // the leave stops the counter
+  park().leavePark();  // the leave stops the counter
   EXPECT_FALSE(dd->counting());
 }
 

@@ -30,7 +30,7 @@ using nlohmann::json;
 using vmtest::GameHarness;
 using vmtest::HarnessOptions;
 
-// What the stand-in park was asked, with the screen shown at the time ("Reset on game").
+// What the stand-in park was asked, with the screen shown at the time ("leavePark on game").
 // Kept outside the park, which goes with its screen.
 std::vector<std::string>& parkCalls() {
   static std::vector<std::string> calls;
@@ -43,7 +43,7 @@ class FakePark : public vm::Clip, public vm::ParkOps {
   FakePark() : vm::Clip("game") {}
   void bton() override { log("bton"); }
   void btoff() override { log("btoff"); }
-  void Reset() override { log("Reset"); }
+  void leavePark() override { log("leavePark"); }
   void carset() override { log("carset"); }
 
  protected:
@@ -710,7 +710,7 @@ TEST_F(Settings, TutorialResetsTheParkAndTheReplayWritesNothing) {
   h.save().set("hhhhh", 1000.0);
   h.clearTrace();
   ASSERT_TRUE(h.tap("setup.tyutBtn"));
-  EXPECT_EQ(parkCalls(), std::vector<std::string>{"Reset on game"});
+  EXPECT_EQ(parkCalls(), std::vector<std::string>{"leavePark on game"});
   ASSERT_EQ(h.screen(), "tyut");
   auto* rep = h.findAs<vm::TutorialReplay>("tyut");
   ASSERT_NE(rep, nullptr);

@@ -280,7 +280,7 @@ void CartPage::levelUp() {
     // afresh through "ind".
     unhook();
     setLiveCoin(live - point);
-    if (ParkScreen* p = parkOf(this)) p->Reset();
+    if (ParkScreen* p = parkOf(this)) p->leavePark();
     if (ScreenRoot* r = rootOf(this)) r->show("ind");
     return;
   }
@@ -296,7 +296,7 @@ void CartPage::makeActive() {
   so.set("car", cart_);
   so.flush();
   unhook();
-  if (ParkScreen* p = parkOf(this)) p->Reset();
+  if (ParkScreen* p = parkOf(this)) p->leavePark();
   if (ScreenRoot* r = rootOf(this)) r->show("ind");
 }
 

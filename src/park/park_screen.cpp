@@ -68,38 +68,6 @@ void ParkScreen::enterState(int n) {
   hit->mouseEnabled = false;
 }
 
-ParkScreen::Ui ParkScreen::findUi() const {
-  Ui u;
-  ScreenRoot* r = root();
-  if (!r) return u;
-  auto btn = [r](const char* n) { return dynamic_cast<PressButton*>(r->child(n)); };
-  u.bar1 = dynamic_cast<CoinBar*>(r->child("bar1"));
-  u.cusBtn = btn("cusBtn");
-  u.albumBtn = btn("albumBtn");
-  u.gatyaBtn = btn("gatyaBtn");
-  u.setupBtn = btn("setupBtn");
-  u.dayBtn = btn("dayBtn");
-  u.movead = btn("movead");
-  u.eff = r->child("eff");
-  u.eff2 = r->child("eff2");
-  u.bgmc3 = r->child("bgmc3");
-  u.shopwin = r->child("shopwin");
-  u.setup = r->child("setup");
-  u.movew = r->child("movew");
-  u.dayw = r->child("dayw");
-  u.movedou = r->child("movedou");
-  u.rebdou = r->child("rebdou");
-  u.cm1 = r->child("cm1");
-  return u;
-}
-
-const ParkScreen::Ui& ParkScreen::ui() {
-  // Before the set-up (the arrival overlay shows the buttons as it appears) some of the
-  // root's children may not exist yet; look again then.
-  if (!uiReady_) ui_ = findUi();
-  return ui_;
-}
-
 int ParkScreen::customers() const {
   int n = int(fruitMcList.size()) - (cflag ? 1 : 0);
   return std::max(0, n);
@@ -110,26 +78,45 @@ int ParkScreen::levelOf(int cart) const {
   return stage()->save().getInt("car" + std::to_string(cart) + "lev");
 }
 
+namespace {
+// Customers the park holds, and coins each pays, for a cart's level.
+int capacityOf(int level) { return level <= 1 ? 10 : level == 2 ? 15 : 20; }
+}  // namespace
+
 void ParkScreen::setCapacityAndPay(int level) {
-  if (car < 1 || car > 3 || level <= 1) {
-    maxFruitCount = eee = 10;
-  } else if (level == 2) {
-    maxFruitCount = eee = 15;
-  } else {
-    maxFruitCount = eee = 20;
-  }
+  maxFruitCount = eee = car < 1 || car > 3 ? capacityOf(1) : capacityOf(level);
 }
 
 // ---- set-up
 
-void ParkScreen::SetUP() {
-  Stage& s = *stage();
-  SaveStore& so = s.save();
-  ui_ = findUi();
-  uiReady_ = true;
+// The set-up's fourteen steps, each named; the comments say only what a name cannot.
+void ParkScreen::build() {
   left_ = false;
+  followBackgroundAndReturn();
+  startFresh();
+  placeControls();
+  int64_t oldtime = 0;
+  int num = 0;
+  readRecord(oldtime, num);
+  setCapacityAndPay(carlev);
+  catchUp(oldtime, num);
+  setDayOrNight();
+  // Each build counts toward the emptied-park pop-up (an edited record's cmc at the top of
+  // an int stays there rather than overflow; the next emptying puts it back in its cycle).
+  if (cmc < std::numeric_limits<int>::max()) cmc += 1;
+  // The reward poll and the loop share one frame callback; the poll runs from here on, the
+  // loop once the buttons are armed and the timers run.
+  pollOn_ = true;
+  off(frameId_);
+  frameId_ = onFrame([this] { tick(); });
+  armButtons(true);
+  stopBst();
+  startTimers();
+  loopOn_ = true;
+  armButtons(false);
+}
 
-  // 1. background and return
+void ParkScreen::followBackgroundAndReturn() {
   off(bgId_);
   off(retId_);
   backgrounded_ = false;
@@ -146,40 +133,44 @@ void ParkScreen::SetUP() {
     backgrounded_ = false;
     unPauseControl();
   });
+}
 
-  // 2. metrics
-  Layout l = Layout::read(so);
-
-  // 3. fresh values
+void ParkScreen::startFresh() {
   fruitMcList.clear();
   color = dayColor;
   esp = 90;
   kpc = 900;
   cflag = false;
   flagad = false;
+}
 
-  // 4. layout by the layout rule
+// The coin display and the buttons where the layout rule puts them.
+void ParkScreen::placeControls() {
+  Layout l = Layout::read(stage()->save());
   float top = float(l.top()), bottom = float(l.bottom());
   if (ui_.bar1) ui_.bar1->y = top + 45;
   if (ui_.setupBtn) ui_.setupBtn->y = top + 110;
   for (PressButton* b : {ui_.cusBtn, ui_.albumBtn, ui_.gatyaBtn})
     if (b) b->y = bottom - 167;
+}
 
-  // 5. keys
+void ParkScreen::readRecord(int64_t& oldtime, int& num) {
+  SaveStore& so = stage()->save();
   coldt = so.getInt64("coldt");
   count = so.getInt("count");
-  int64_t oldtime = so.getInt64("oldtime");
-  int num = so.getInt("num");
+  oldtime = so.getInt64("oldtime");
+  num = so.getInt("num");
   car = so.getInt("car");
   coin = so.getInt("coin");
   cmc = so.getInt("cmc");
   kpkp = so.getInt("kpkp");
   carlev = levelOf(car);
+}
 
-  // 6. capacity and pay
-  setCapacityAndPay(carlev);
-
-  // 7. catch up on the time since the last pause and fill the park
+// Catches up on the time since the last pause and fills the park.
+void ParkScreen::catchUp(int64_t oldtime, int num) {
+  Stage& s = *stage();
+  SaveStore& so = s.save();
   int64_t now = nowSeconds(s);
   int64_t span = now - oldtime;
   if (oldtime == 0) {
@@ -193,38 +184,17 @@ void ParkScreen::SetUP() {
       int64_t n = span / esp;  // esp is 90 here: one customer per whole 90 s away
       fruitSet(num + n < maxFruitCount ? num + n : maxFruitCount);
     }
-    cuSet();
+    refreshTalks();
   }
+}
 
-  // 8. night state
+void ParkScreen::setDayOrNight() {
   if (kpkp >= 1) {
     color = dayColor;
   } else {
     esp = 180;
     color = color_transform;
   }
-
-  // 9. (an edited record's cmc at the top of an int stays there rather than overflow; the
-  // next emptying puts it back in its cycle)
-  if (cmc < std::numeric_limits<int>::max()) cmc += 1;
-
-  // 10. the reward poll, and 13. the loop after it, both on one frame callback
-  pollOn_ = true;
-  off(frameId_);
-  frameId_ = onFrame([this] { frameTick(); });
-
-  // 11.
-  armButtons(true);
-
-  // 12. timers
-  stopBst();
-  startTimers();
-
-  // 13.
-  loopOn_ = true;
-
-  // 14.
-  armButtons(false);
 }
 
 void ParkScreen::armButtons(bool first) {
@@ -253,9 +223,20 @@ void ParkScreen::stopBst() {
 
 // ---- every frame
 
-void ParkScreen::frameTick() {
+void ParkScreen::tick() {
   if (pollOn_) onAdFinished();
-  if (loopOn_) displayListDepthOrder();
+  if (!loopOn_) return;
+  if (!root()) return;
+  rushOrDay();
+  bool restarting = endRushWhenOver();
+  admitDueCustomer();
+  answerTheDaysLastTalk();
+  openReview();
+  refillTalksInMemory();
+  noteEmptiedPark();
+  showCoins();
+  orderByDepth();
+  if (restarting) restart();
 }
 
 void ParkScreen::onAdFinished() {
@@ -278,15 +259,11 @@ void ParkScreen::onAdFinished() {
   }
 }
 
-void ParkScreen::displayListDepthOrder() {
-  ScreenRoot* r = root();
-  if (!r) return;
-  Stage& s = *stage();
-  SaveStore& so = s.save();
-  int64_t now = nowSeconds(s);
-  MusicPlayer* bgmc = r->bgmc();
+// ---- the loop's steps
 
-  // 1. rush or day
+void ParkScreen::rushOrDay() {
+  ScreenRoot* r = root();
+  MusicPlayer* bgmc = r->bgmc();
   if (flagad) {
     btoff();
     if (ui_.bar1) ui_.bar1->visible = true;
@@ -304,9 +281,10 @@ void ParkScreen::displayListDepthOrder() {
       }
     }
   }
+}
 
-  // 2. rush end
-  bool restarting = false;
+bool ParkScreen::endRushWhenOver() {
+  ScreenRoot* r = root();
   if (bstcount > 30) {
     bton();
     if (ui_.eff) ui_.eff->gotoAndStop(1);
@@ -315,42 +293,54 @@ void ParkScreen::displayListDepthOrder() {
     r->m2flag = false;
     bstcount = 0;
     flagad = false;
-    restarting = true;
+    return true;
   }
+  return false;
+}
 
-  // 3. customers
+void ParkScreen::admitDueCustomer() {
   if (count >= esp) {
     if (int(fruitMcList.size()) <= maxFruitCount) fruitSet(1);
     count = 0;
   }
+}
 
-  // 4. the day's last talk
+void ParkScreen::answerTheDaysLastTalk() {
+  ScreenRoot* r = root();
+  SaveStore& so = stage()->save();
+  int64_t now = nowSeconds(*stage());
   if (r->mflag) {
     btoff();
     int64_t dayold = so.getInt64("dayold");
     if (now - dayold >= 1800)
-      later(1000, "movedou");
+      later(1000, ui_.movedou);
     else
       bton();
     r->mflag = false;
   }
+}
 
-  // 5. review
+void ParkScreen::openReview() {
+  ScreenRoot* r = root();
   if (r->bflag) {
-    later(1000, "rebdou");
+    later(1000, ui_.rebdou);
     r->bflag = false;
   }
+}
 
-  // 6. talk refill, in memory
+void ParkScreen::refillTalksInMemory() {
+  SaveStore& so = stage()->save();
+  int64_t now = nowSeconds(*stage());
   if (kpkp < 3) {
     coldt = so.getInt64("coldt");
     if (now - coldt >= kpc) kpkp = 3;
   }
+}
 
-  // 7. emptied park
+void ParkScreen::noteEmptiedPark() {
   if (fruitMcList.empty() && cont) {
     if (cmc == 1)
-      later(500, "cm1");
+      later(500, ui_.cm1);
     else if (cmc >= 5)
       cmc = 0;
     cmc += 1;
@@ -358,26 +348,25 @@ void ParkScreen::displayListDepthOrder() {
   } else if (!fruitMcList.empty()) {
     cont = true;
   }
+}
 
-  // 8. coin display
+void ParkScreen::showCoins() {
   if (ui_.bar1) ui_.bar1->scoreTextField()->setText(std::to_string(coin));
+}
 
-  // 9. depth order: walkers by y at the back, the background behind everything
+// Walkers by y at the back, the background behind everything.
+void ParkScreen::orderByDepth() {
   sorted_ = fruitMcList;
   std::stable_sort(sorted_.begin(), sorted_.end(), [](Walker* a, Walker* b) { return a->y < b->y; });
   for (size_t i = 0; i < sorted_.size(); ++i) sorted_[i]->setDepth(int(i));
   if (bg) bg->setDepth(0);
-
-  if (restarting) restart();
 }
 
-void ParkScreen::later(int ms, const char* child) {
-  std::string name = child;
-  ListenerId id = setTimer(ms, false, [this, name] {
-    if (ScreenRoot* r = root())
-      if (Clip* c = r->child(name)) c->gotoAndStop(2);
-  });
-  pending_.push_back(id);
+void ParkScreen::later(int ms, Clip* panel) {
+  if (!panel) return;
+  // The panels are the park's siblings on the root: they go when the park does, and the
+  // timer with it.
+  pending_.push_back(setTimer(ms, false, [panel] { panel->gotoAndStop(2); }));
 }
 
 void ParkScreen::restart() {
@@ -388,7 +377,7 @@ void ParkScreen::restart() {
   for (Clip* c : kids)
     if (dynamic_cast<Walker*>(c)) removeChild(c);
   fruitMcList.clear();
-  SetUP();
+  build();
 }
 
 // ---- arrivals
@@ -430,7 +419,7 @@ void ParkScreen::removeFromList(Walker* w) {
 // ---- buttons and the coin display
 
 void ParkScreen::showButtons(bool shown) {
-  const Ui& u = ui();
+  const Controls& u = ui_;
   for (Clip* c : {static_cast<Clip*>(u.gatyaBtn), static_cast<Clip*>(u.albumBtn),
                   static_cast<Clip*>(u.setupBtn), static_cast<Clip*>(u.cusBtn),
                   static_cast<Clip*>(u.dayBtn), static_cast<Clip*>(u.bar1),
@@ -461,7 +450,7 @@ void ParkScreen::cusBtnUp() {
 }
 
 void ParkScreen::albumBtnUp() {
-  Reset();
+  leavePark();
   if (ScreenRoot* r = root()) r->show("album");
 }
 
@@ -471,7 +460,7 @@ void ParkScreen::setupBtnUp() {
 }
 
 void ParkScreen::gatyaBtnUp() {
-  Reset();
+  leavePark();
   if (ScreenRoot* r = root()) r->show("gatya");
 }
 
@@ -480,19 +469,18 @@ void ParkScreen::carset() {
   int level = levelOf(car);
   if (level >= 1 && level <= 3) {
     carlev = level;
-    maxFruitCount = level == 1 ? 10 : level == 2 ? 15 : 20;
+    maxFruitCount = capacityOf(level);
   }
 }
 
 // ---- leaving, pause and resume
 
-void ParkScreen::Reset() {
+void ParkScreen::leavePark() {
   if (left_) return;
   bton();
   for (PressButton* b : {ui_.cusBtn, ui_.albumBtn, ui_.gatyaBtn, ui_.setupBtn, ui_.dayBtn, ui_.movead})
     if (b) b->disarm();
-  if (ui_.dayBtn)
-    if (auto* dd = dynamic_cast<TalkCounter*>(ui_.dayBtn->skin()->child("dd"))) dd->end();
+  if (ui_.talkCounter) ui_.talkCounter->end();
   off(bgId_);
   off(retId_);
   bgId_ = retId_ = 0;
@@ -537,8 +525,8 @@ void ParkScreen::Pause() {
 }
 
 void ParkScreen::unPauseControl() {
-  AddSet();
-  cuSet();
+  admitCustomersWhileAway();
+  refreshTalks();
   std::vector<Walker*> list = fruitMcList;
   for (Walker* w : list) w->unPause();
   unPause();
@@ -546,12 +534,12 @@ void ParkScreen::unPauseControl() {
 
 void ParkScreen::unPause() {
   bton();
-  cuSet();
+  refreshTalks();
   loopOn_ = true;
   startTimers();
 }
 
-void ParkScreen::AddSet() {
+void ParkScreen::admitCustomersWhileAway() {
   SaveStore& so = stage()->save();
   int64_t oldtime = so.getInt64("oldtime");
   int num = so.getInt("num");
@@ -561,7 +549,7 @@ void ParkScreen::AddSet() {
   fruitSet(num + n < maxFruitCount ? n : int64_t(maxFruitCount) - num);
 }
 
-void ParkScreen::cuSet() {
+void ParkScreen::refreshTalks() {
   SaveStore& so = stage()->save();
   coldt = so.getInt64("coldt");
   if (nowSeconds(*stage()) - coldt >= kpc) kpkp = 3;

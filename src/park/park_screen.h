@@ -16,6 +16,7 @@ namespace vm {
 class Walker;
 class CoinBar;
 class PressButton;
+class TalkCounter;
 class ParkBackground;
 class ScreenRoot;
 
@@ -27,15 +28,26 @@ class ParkScreen : public Clip, public ParkOps {
   // ---- operations offered to other screens and widgets
   void bton() override;
   void btoff() override;
-  void Reset() override;
+  void leavePark() override;
   void carset() override;
   // A coin pop at (356, 380), in front of the park's other children.
   void coinSet();
   void pauseControl();
   void unPauseControl();
+  // The root's buttons, displays and panels the park drives, handed over by the screen's
+  // factory as it makes each (the arrival overlay already shows the buttons as it appears).
+  struct Controls {
+    CoinBar* bar1 = nullptr;
+    PressButton *cusBtn = nullptr, *albumBtn = nullptr, *gatyaBtn = nullptr, *setupBtn = nullptr,
+                *dayBtn = nullptr, *movead = nullptr;
+    TalkCounter* talkCounter = nullptr;  // on dayBtn's skin
+    Clip *eff = nullptr, *eff2 = nullptr, *bgmc3 = nullptr, *shopwin = nullptr, *setup = nullptr,
+         *movew = nullptr, *dayw = nullptr, *movedou = nullptr, *rebdou = nullptr, *cm1 = nullptr;
+  };
+  Controls& controls() { return ui_; }
   // The set-up: run by the screen's factory once the root children exist, and again at
   // the end of a rush.
-  void SetUP();
+  void build();
 
   // ---- used by the walkers
   void removeFromList(Walker* w);
@@ -65,7 +77,7 @@ class ParkScreen : public Clip, public ParkOps {
   static constexpr ColorMul color_transform{1, 0.5f, 0.2f};
 
   // ---- state, for the walkers, the windows and tests
-  bool left() const { return left_; }           // Reset has run: the park is thrown away
+  bool left() const { return left_; }           // leavePark has run: the park is thrown away
   bool loopRunning() const { return loopOn_; }
   bool pollRunning() const { return pollOn_; }
   int customers() const;                        // the list less the boy
@@ -77,33 +89,42 @@ class ParkScreen : public Clip, public ParkOps {
   void enterState(int n) override;
 
  private:
-  struct Ui {
-    CoinBar* bar1 = nullptr;
-    PressButton *cusBtn = nullptr, *albumBtn = nullptr, *gatyaBtn = nullptr,
-                *setupBtn = nullptr, *dayBtn = nullptr, *movead = nullptr;
-    Clip *eff = nullptr, *eff2 = nullptr, *bgmc3 = nullptr, *shopwin = nullptr,
-         *setup = nullptr, *movew = nullptr, *dayw = nullptr, *movedou = nullptr,
-         *rebdou = nullptr, *cm1 = nullptr;
-  };
-  Ui findUi() const;
-  const Ui& ui();
   ScreenRoot* root() const;
   // bton/btoff: the park's buttons and coin display shown or hidden together.
   void showButtons(bool shown);
 
-  void frameTick();
+  // The set-up's steps, in order.
+  void followBackgroundAndReturn();
+  void startFresh();
+  void placeControls();
+  void readRecord(int64_t& oldtime, int& num);
+  void catchUp(int64_t oldtime, int num);
+  void setDayOrNight();
+
+  // Every frame: the reward poll, then the park's loop while it runs.
+  void tick();
   void onAdFinished();
-  void displayListDepthOrder();
+  // The loop's steps, in order.
+  void rushOrDay();
+  bool endRushWhenOver();  // true: the park is built again after this frame's steps
+  void admitDueCustomer();
+  void answerTheDaysLastTalk();
+  void openReview();
+  void refillTalksInMemory();
+  void noteEmptiedPark();
+  void showCoins();
+  void orderByDepth();
   void restart();
   void fruitSet(int64_t n);
   void charaSet();
-  void cuSet();
-  void AddSet();
+  void refreshTalks();
+  void admitCustomersWhileAway();
   void Pause();
   void unPause();
   void startTimers();
   void stopBst();
-  void later(int ms, const char* child);
+  // Shows a panel's second state after `ms`, unless the park is left first.
+  void later(int ms, Clip* panel);
   int levelOf(int cart) const;
   void setCapacityAndPay(int level);
 
@@ -116,8 +137,7 @@ class ParkScreen : public Clip, public ParkOps {
   void setupBtnUp();
   void gatyaBtnUp();
 
-  Ui ui_;
-  bool uiReady_ = false;
+  Controls ui_;
   bool left_ = false;
   bool pollOn_ = false, loopOn_ = false;
   bool backgrounded_ = false;  // a background notification not yet answered by a return

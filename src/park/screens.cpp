@@ -23,28 +23,31 @@ PressButton* parkButton(ScreenRoot& root, const char* name, const char* caption,
 }
 
 void buildPark(ScreenRoot& root) {
-  // Drawing order, bottom first: the park, its overlays and buttons, then the panels.
+  // Drawing order, bottom first: the park, its overlays and buttons, then the panels. The
+  // park is handed each control as it is made.
   auto* game = root.add<ParkScreen>();
-  root.add<MusicPlayer>("bgmc3", "bgm13.mp3", MusicPlayer::Variant::ParkCut);
-  root.add<RushOverlay>();
-  parkButton(root, "cusBtn", "餐车", 40, 793);
-  parkButton(root, "albumBtn", "相册", 260, 793);
-  parkButton(root, "gatyaBtn", "抽卡", 480, 793);
-  parkButton(root, "setupBtn", "设置", 500, 110);
-  parkButton(root, "movead", "揽客", 20, 200);
-  PressButton* day = parkButton(root, "dayBtn", "聊天", 500, 240);
-  day->skin()->addKeep<TalkCounter>();
-  root.add<CoinBar>()->x = 20;
-  root.add<TimeSkipEffect>();
+  ParkScreen::Controls& c = game->controls();
+  c.bgmc3 = root.add<MusicPlayer>("bgmc3", "bgm13.mp3", MusicPlayer::Variant::ParkCut);
+  c.eff = root.add<RushOverlay>();
+  c.cusBtn = parkButton(root, "cusBtn", "餐车", 40, 793);
+  c.albumBtn = parkButton(root, "albumBtn", "相册", 260, 793);
+  c.gatyaBtn = parkButton(root, "gatyaBtn", "抽卡", 480, 793);
+  c.setupBtn = parkButton(root, "setupBtn", "设置", 500, 110);
+  c.movead = parkButton(root, "movead", "揽客", 20, 200);
+  c.dayBtn = parkButton(root, "dayBtn", "聊天", 500, 240);
+  c.talkCounter = c.dayBtn->skin()->addKeep<TalkCounter>();
+  c.bar1 = root.add<CoinBar>();
+  c.bar1->x = 20;
+  c.eff2 = root.add<TimeSkipEffect>();
   // The arrival overlay is also the park's pop-up `cm1`.
-  root.add<ParkArrivalOverlay>("cm1", "park.popup");
-  root.add<CartShopPanel>();
-  root.add<SettingsPanel>();
-  root.add<FeverVideoPanel>();
-  root.add<DaytimeVideoPanel>();
-  root.add<WatchTogetherPrompt>();
-  root.add<ReviewPrompt>();
-  game->SetUP();
+  c.cm1 = root.add<ParkArrivalOverlay>("cm1", "park.popup");
+  c.shopwin = root.add<CartShopPanel>();
+  c.setup = root.add<SettingsPanel>();
+  c.movew = root.add<FeverVideoPanel>();
+  c.dayw = root.add<DaytimeVideoPanel>();
+  c.movedou = root.add<WatchTogetherPrompt>();
+  c.rebdou = root.add<ReviewPrompt>();
+  game->build();
 }
 
 void buildBounce(ScreenRoot& root) { root.add<ParkBounce>(); }

@@ -292,7 +292,7 @@ void BoyWalker::appClick() {
   if (parentObject && parentObject->flagad) return;  // no boys during a rush; keep listening
   endWander();
   stopSwipe();
-  if (parentObject) parentObject->Reset();
+  if (parentObject) parentObject->leavePark();
   if (!glide_) glide_ = onFrame([this] { moveStage3(); });
 }
 

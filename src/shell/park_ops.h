@@ -11,7 +11,7 @@ class ParkOps {
   virtual void btoff() = 0;
   // Leave the park: show the buttons, unhook them, stop the talk counter, stop following
   // background and return, end the reward poll, then save and pause the park.
-  virtual void Reset() = 0;
+  virtual void leavePark() = 0;
   // Re-read the active cart and set the park's capacity.
   virtual void carset() = 0;
 };

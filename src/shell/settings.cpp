@@ -100,7 +100,7 @@ void SettingsPanel::tyutBtnClick() {
   disarmMain();
   ScreenRoot* r = parentObject;
   if (!r) return;
-  if (ParkOps* p = r->park()) p->Reset();
+  if (ParkOps* p = r->park()) p->leavePark();
   r->show("tyut");
 }
 
