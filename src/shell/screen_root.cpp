@@ -4,7 +4,7 @@
 #include "platform/stage.h"
 #include "shell/music.h"
 #include "shell/park_ops.h"
-#include "velmora_config.h"
+#include "shell/title.h"
 
 namespace vm {
 
@@ -65,20 +65,7 @@ void ScreenRoot::enterState(int n) {
     timeCheck_ = onFrame([this] { timeOver(); });
   } else if (label == "title") {
     go = false;
-    Services& sv = s.services();
-    // The ambient mode is normally set by the intro's last step; the start-up check can
-    // bring the title first, so set it here too.
-    if (sv.audio && !sv.audio->ambientMode()) sv.audio->setAmbientMode();
-    if (sv.analytics) sv.analytics->activate();
-    if (sv.ads) sv.ads->start("ANDROID", config::mediaCode, false, false);
-    if (sv.adEvents)
-      sv.adEvents->on("ad_splash_dismiss", "GroupIndex",
-                      guardArgs<const std::string&>([this](const std::string&) { kaiping(); }));
-    if (sv.ads) sv.ads->requestSplash(3000, "GroupIndex");
-    if (sv.publisher) {
-      sv.publisher->start();
-      sv.publisher->start();
-    }
+    startOutsideServices(*this);
   } else if (label == "init") {
     if (!exitHooked_) {
       exitHooked_ = true;
@@ -112,13 +99,6 @@ void ScreenRoot::onExit(KeyEvent& e) {
   e.preventDefault();
   e.stopImmediatePropagation();
   if (auto* d = stage()->services().exitDialog) d->show();
-}
-
-void ScreenRoot::kaiping() {
-  Services& sv = stage()->services();
-  if (!sv.ads) return;
-  sv.ads->addBanner(1, 0, 150, 30, true, "GroupIndex");
-  sv.ads->setBannerStyle("#80000000", 6, 5);
 }
 
 }  // namespace vm

@@ -72,9 +72,6 @@ class ScreenRoot : public Clip {
   ParkOps* park() const;
   void setPark(ParkOps* p) { park_ = p; }
 
-  // Called when the splash ad is dismissed: adds the banner.
-  void kaiping();
-
  protected:
   void enterState(int n) override;
 

@@ -6,6 +6,7 @@
 #include "shell/music.h"
 #include "shell/screen_root.h"
 #include "shell/small_clips.h"
+#include "velmora_config.h"
 
 namespace vm {
 
@@ -50,6 +51,32 @@ void TitleStart::startBtnClick() {
   if (auto* m = dynamic_cast<MusicPlayer*>(owner_->child("opbgm"))) m->stopMusic();
   startBtn_->disarm();
   owner_->show("init");
+}
+
+void startOutsideServices(ScreenRoot& root) {
+  Services& sv = root.stage()->services();
+  // The ambient mode is normally set by the intro's last step; the start-up check can
+  // bring the title first, so set it here too.
+  if (sv.audio && !sv.audio->ambientMode()) sv.audio->setAmbientMode();
+  if (sv.analytics) sv.analytics->activate();
+  if (sv.ads) sv.ads->start("ANDROID", config::mediaCode, false, false);
+  if (sv.adEvents)
+    sv.adEvents->on("ad_splash_dismiss", "GroupIndex",
+                    root.guardArgs<const std::string&>([&root](const std::string&) {
+                      // The splash is gone: the banner goes up in its place.
+                      Services& s = root.stage()->services();
+                      if (!s.ads) return;
+                      s.ads->addBanner(1, 0, 150, 30, true, "GroupIndex");
+                      s.ads->setBannerStyle("#80000000", 6, 5);
+                    }));
+  if (sv.ads) sv.ads->requestSplash(3000, "GroupIndex");
+  // The publisher platform is started twice in a row, as the game has always called it:
+  // neither start returns anything the game uses, and the second call is kept so that what
+  // the platform receives stays as it was.
+  if (sv.publisher) {
+    sv.publisher->start();
+    sv.publisher->start();
+  }
 }
 
 void buildTitleScreen(ScreenRoot& root) {

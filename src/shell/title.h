@@ -28,6 +28,11 @@ class TitleStart : public Clip {
   ScreenRoot* owner_ = nullptr;
 };
 
+// What reaching the title starts outside the app, once per showing, before the screen is
+// built: the ambient audio mode, analytics, the ad service with its splash (whose dismissal
+// adds the banner) and the publisher platform.
+void startOutsideServices(ScreenRoot& root);
+
 // The title screen: `opbgm` (track "op.mp3"; it makes its track and applies the mute rule
 // but never plays) and the TitleStart clip.
 void buildTitleScreen(ScreenRoot& root);
