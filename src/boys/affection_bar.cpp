@@ -4,6 +4,7 @@
 
 #include "platform/save_store.h"
 #include "platform/stage.h"
+#include "shell/save_keys.h"
 
 namespace vm {
 
@@ -61,7 +62,7 @@ void AffectionBar::run(int gain) {
   SaveStore& so = st->save();
   const BoyProfile& b = *boy_;
   // Values outside their range are read as the nearest valid one.
-  int level = std::clamp(so.getInt(b.levKey()), 1, b.levelCap);
+  int level = std::clamp(keys::boyLevel(b.number).get(so), 1, b.levelCap);
   int need = b.need(level);
   expm_ = need;
   if (level >= b.levelCap) {
@@ -72,19 +73,19 @@ void AffectionBar::run(int gain) {
     shin_->setText("MAX");
     return;
   }
-  int points = std::clamp(so.getInt(b.expKey()), 0, need - 1);
+  int points = std::clamp(keys::boyExp(b.number).get(so), 0, need - 1);
   int total = std::max(0, points + gain);
   int shown;
   if (total >= need) {
     bar2_->scaleX = 1;
-    so.set(b.expKey(), total - need);
-    so.set(b.levKey(), level + 1);
+    keys::boyExp(b.number).put(so, total - need);
+    keys::boyLevel(b.number).put(so, level + 1);
     so.flush();
     shown = need;
     flag = true;
   } else {
     bar2_->scaleX = float(total) / float(need);
-    so.set(b.expKey(), total);
+    keys::boyExp(b.number).put(so, total);
     so.flush();
     shown = total;
   }

@@ -5,6 +5,7 @@
 #include "platform/save_store.h"
 #include "platform/stage.h"
 #include "shell/ad_strip.h"
+#include "shell/save_keys.h"
 #include "shell/screen_root.h"
 #include "shell/small_clips.h"
 #include "shell/sound.h"
@@ -79,7 +80,7 @@ void AlbumBoySelector::enterState(int n) {
   stop();
   SaveStore& so = stage()->save();
   for (int b = 1; b <= 6; ++b) {
-    lev_[b - 1] = so.getInt(boyProfile(b).levKey());
+    lev_[b - 1] = keys::boyLevel(boyProfile(b).number).get(so);
     em_[b - 1]->gotoAndStop(lev_[b - 1] >= 1 ? 2 : 1);
   }
   for (int b = 1; b <= 6; ++b) {
@@ -262,7 +263,7 @@ void EpisodeList::enterState(int) {
   stop();
   entries_.clear();
   const BoyProfile& b = menu_->boy();
-  int level = stage()->save().getInt(b.levKey());
+  int level = keys::boyLevel(b.number).get(stage()->save());
   for (int i = first_; i <= last_; ++i) {
     auto* e = add<ClickButton>("st" + std::to_string(i) + "Btn", "album.stBtn",
                                "第" + std::to_string(i) + "话");
@@ -331,7 +332,7 @@ void GiftReplayList::enterState(int) {
                                b.giftOffer(m).name);
     placeEntry(e, m - 1, 200);
     entries_.push_back(e);
-    if (so.getBool(b.giftKey(m))) {
+    if (keys::boyGift(b.number, m).get(so)) {
       e->arm([this, m] {
         menu_->adOff();
         pre1off();

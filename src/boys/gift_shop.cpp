@@ -5,6 +5,7 @@
 #include "platform/save_store.h"
 #include "platform/stage.h"
 #include "shell/music.h"
+#include "shell/save_keys.h"
 #include "shell/screen_root.h"
 #include "shell/small_clips.h"
 #include "shell/sound.h"
@@ -63,7 +64,7 @@ void GiftShop::enterState(int n) {
   visible = n == 2;
   if (n != 2) return;
   SaveStore& so = stage()->save();
-  coin = so.getInt("coin");
+  coin = keys::coin.get(so);
   bar1_ = add<CoinBar>();
   bar1_->setPos(20, 20);
   bar1_->setBalance(coin);
@@ -119,8 +120,8 @@ void GiftItem::enterState(int n) {
   const BoyProfile& b = shop_->boy();
   if (n == 1) {
     // Tile set-up: re-read the level and ownership; arm only a gift on sale.
-    lev = so.getInt(b.levKey());
-    kp = so.getBool(b.giftKey(offer_.giftNumber));
+    lev = keys::boyLevel(b.number).get(so);
+    kp = keys::boyGift(b.number, offer_.giftNumber).get(so);
     if (!kp && lev >= offer_.unlockLevel) {
       p1Btn_->alpha = 1;
       p1Btn_->arm([this] {
@@ -136,7 +137,7 @@ void GiftItem::enterState(int n) {
   }
   // Confirm panel: above the other tiles, centred on the stage.
   setDepth(int(parent()->children().size()));
-  coin = so.getInt("coin");
+  coin = keys::coin.get(so);
   float gx, gy;
   globalPos(gx, gy);
   auto* panel = add<Clip>("confirm", "gift.confirm");
@@ -170,8 +171,8 @@ void GiftItem::buy() {
   shop_->buyse();
   if (root && root->bgmc()) root->bgmc()->stopMusic();
   SaveStore& so = stage()->save();
-  so.set("coin", coin - offer_.cost);
-  so.set(b.giftKey(offer_.giftNumber), true);
+  keys::coin.put(so, coin - offer_.cost);
+  keys::boyGift(b.number, offer_.giftNumber).put(so, true);
   so.flush();
   Reset();
   shop_->Reset();

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "boys/cast.h"
+#include "shell/save_keys.h"
 
 namespace vm {
 
@@ -42,9 +43,9 @@ std::string k(int n, const char* tail) { return "k" + std::to_string(n) + tail; 
 std::string BoyProfile::displayName() const {
   return Cast::get().value(k(number, ".name")).value_or(std::string());
 }
-std::string BoyProfile::levKey() const { return k(number, "lev"); }
-std::string BoyProfile::expKey() const { return k(number, "exp"); }
-std::string BoyProfile::giftKey(int gift) const { return k(number, "p") + std::to_string(gift); }
+std::string BoyProfile::levKey() const { return keys::boyLevel(number).name; }
+std::string BoyProfile::expKey() const { return keys::boyExp(number).name; }
+std::string BoyProfile::giftKey(int gift) const { return keys::boyGift(number, gift).name; }
 std::string BoyProfile::roomLabel() const { return k(number, "a"); }
 std::string BoyProfile::giftScreenLabel() const { return k(number, "b"); }
 std::string BoyProfile::storyScreenLabel() const { return k(number, "c"); }

@@ -7,6 +7,7 @@
 #include "platform/save_store.h"
 #include "platform/stage.h"
 #include "shell/layout.h"
+#include "shell/save_keys.h"
 #include "shell/screen_root.h"
 #include "shell/small_clips.h"
 
@@ -71,14 +72,14 @@ void BoyRoom::arrive() {
   if (root) rand_old = root->rand_old;
   SaveStore& so = stage()->save();
   if (root) root->aflag = false;  // what plays next from here is played live
-  lev = so.getInt(boy_->levKey());
+  lev = keys::boyLevel(boy_->number).get(so);
   // Values outside 0..3 are read as the nearest valid count.
-  kpkp = std::clamp(so.getInt("kpkp"), 0, 3);
+  kpkp = std::clamp(keys::kpkp.get(so), 0, 3);
   if (kpkp == 3) {
-    so.set("coldt", stage()->nowMs() / 1000);
+    keys::coldt.put(so, stage()->nowMs() / 1000);
     so.flush();
   }
-  so.set("kpkp", std::max(0, kpkp - 1));
+  keys::kpkp.put(so, std::max(0, kpkp - 1));
   so.flush();
 
   float h = height;

@@ -6,6 +6,7 @@
 #include "platform/save_store.h"
 #include "platform/stage.h"
 #include "shell/music.h"
+#include "shell/save_keys.h"
 #include "shell/screen_root.h"
 
 namespace vm {
@@ -22,14 +23,14 @@ void startFirstMeeting(ScreenRoot& root, int boy) {
   const BoyProfile& b = boyProfile(boy);
   if (MusicPlayer* m = root.bgmc()) m->stopMusic();
   SaveStore& so = root.so();
-  so.set(b.levKey(), 1);
+  keys::boyLevel(b.number).put(so, 1);
   so.flush();
   requestScene(root, b.number, SceneKind::Episode, 1, false);
 }
 
 void startLevelUpEpisode(ScreenRoot& root, int boy) {
   const BoyProfile& b = boyProfile(boy);
-  int level = std::clamp(root.so().getInt(b.levKey()), 1, b.levelCap);
+  int level = std::clamp(keys::boyLevel(b.number).get(root.so()), 1, b.levelCap);
   root.kflag = b.number;
   requestScene(root, b.number, SceneKind::Episode, level, false);
 }

@@ -6,6 +6,7 @@
 #include "platform/save_store.h"
 #include "platform/stage.h"
 #include "shell/ad_strip.h"
+#include "shell/save_keys.h"
 #include "shell/screen_root.h"
 #include "shell/small_clips.h"
 
@@ -70,7 +71,7 @@ CardSlotList::CardSlotList(Rarity r, RarityClip& owner, CardAlbumScreen& album)
 void CardSlotList::enterState(int) {
   stop();
   // Read afresh on every visit of the page.
-  std::optional<nlohmann::json> rec = stage()->save().getMap("objd");
+  std::optional<nlohmann::json> rec = keys::objd.get(stage()->save());
   const RarityInfo& info = rarityInfo(rarity_);
   for (int k = 1; k <= slotCount(); ++k) {
     int64_t c = rec ? cardCopies(&*rec, rarity_, k) : 0;

@@ -8,6 +8,7 @@
 #include "platform/stage.h"
 #include "shell/ad_strip.h"
 #include "shell/coin_bar.h"
+#include "shell/save_keys.h"
 #include "shell/screen_root.h"
 #include "shell/small_clips.h"
 #include "shell/sound.h"
@@ -137,7 +138,7 @@ void CardDrawScreen::frontStep() {
   adOff();
   band_ = std::make_unique<AdStrip>(*this, false);
 
-  coin = so.getInt("coin");
+  coin = keys::coin.get(so);
   addCardText(*this, "titleText", "抽卡", 170, 40, 300, 56, 40);
   bar1_ = add<CoinBar>();
   bar1_->setPos(200, 130);
@@ -186,8 +187,8 @@ void CardDrawScreen::pay(int price, int cards, const char* step) {
     addCard(record, c.rarity, c.card);
     paid_.push_back(c);
   }
-  so.set("coin", coin - price);
-  so.set("objd", std::move(record));
+  keys::coin.put(so, coin - price);
+  keys::objd.put(so, std::move(record));
   so.flush();
   syoukyo();
   gotoAndStop(step);

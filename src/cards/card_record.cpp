@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/save_store.h"
+#include "shell/save_keys.h"
 #include "velmora_config.h"
 
 namespace vm {
@@ -56,7 +57,7 @@ int64_t cardCopies(const nlohmann::json* record, Rarity r, int k) {
 
 nlohmann::json recordForDraw(const SaveStore& so, std::vector<std::string>* problems) {
   nlohmann::json rec = nlohmann::json::object();
-  if (const nlohmann::json* stored = so.raw("objd")) {
+  if (const nlohmann::json* stored = keys::objd.raw(so)) {
     if (stored->is_object())
       rec = *stored;
     else if (problems)

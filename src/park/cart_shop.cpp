@@ -6,6 +6,7 @@
 #include "park/park_screen.h"
 #include "platform/save_store.h"
 #include "platform/stage.h"
+#include "shell/save_keys.h"
 #include "shell/screen_root.h"
 #include "shell/small_clips.h"
 #include "shell/sound.h"
@@ -69,7 +70,7 @@ void CartShopPanel::enterState(int n) {
     SaveStore& so = stage()->save();
     if (ScreenRoot* r = rootOf(this))
       if (Clip* bar = r->child("bar1")) bar->visible = true;
-    int car = so.getInt("car");
+    int car = keys::car.get(so);
     left_->arm([this] {
       left_->playOff();
       go(flag == 1 ? 3 : flag - 1);
@@ -135,7 +136,7 @@ CartPage::CartPage(CartShopPanel* panel, int cart) : Clip("page", "shop.page"), 
 
 int CartPage::liveCoin() const {
   if (ParkScreen* p = parkOf(this)) return p->coin;
-  return stage()->save().getInt("coin");
+  return keys::coin.get(stage()->save());
 }
 
 void CartPage::setLiveCoin(int v) {
@@ -153,7 +154,7 @@ void CartPage::enterState(int) {
     husoku_ = onFrame([this] {
       if (++husokuFrames_ < kHusokuFrames) return;
       // Back to the state the page came from, armed as before.
-      if (cart_ == 1 || stage()->save().getInt(levelKey()) >= 1)
+      if (cart_ == 1 || levelKey().get(stage()->save()) >= 1)
         gotoAndStop("buy");
       else
         gotoAndStop(1);
@@ -163,7 +164,7 @@ void CartPage::enterState(int) {
   if (label == "none") {
     SaveStore& so = stage()->save();
     coin = liveCoin();
-    level = so.getInt(levelKey());
+    level = levelKey().get(so);
     if (level >= 1) {
       gotoAndStop("buy");
       return;
@@ -205,8 +206,8 @@ void CartPage::enterState(int) {
 void CartPage::setup() {
   SaveStore& so = stage()->save();
   coin = liveCoin();
-  car = so.getInt("car");
-  level = so.getInt(levelKey());
+  car = keys::car.get(so);
+  level = levelKey().get(so);
   // An owned cart is at least at level 1 (cart 1 always is); a level above 3 shows as 3.
   int shown = std::clamp(level, 1, 3);
   Clip* me = child("me");
@@ -255,8 +256,8 @@ void CartPage::buy() {
   live -= kBuyPrice;
   setLiveCoin(live);
   SaveStore& so = stage()->save();
-  so.set("coin", live);
-  so.set(levelKey(), 1);
+  keys::coin.put(so, live);
+  levelKey().put(so, 1);
   so.flush();
   if (buyBtn_) buyBtn_->disarm();
   if (close_) close_->disarm();
@@ -272,7 +273,7 @@ void CartPage::levelUp() {
   }
   SaveStore& so = stage()->save();
   int from = std::max(level, 1);
-  so.set(levelKey(), from + 1);
+  levelKey().put(so, from + 1);
   so.flush();
   playSE(*stage(), "tyaSE");
   if (car == cart_) {
@@ -285,7 +286,7 @@ void CartPage::levelUp() {
     return;
   }
   setLiveCoin(live - point);
-  so.set("coin", live - point);
+  keys::coin.put(so, live - point);
   so.flush();
   setup();
 }
@@ -293,7 +294,7 @@ void CartPage::levelUp() {
 void CartPage::makeActive() {
   if (setBtn_) setBtn_->playOff();
   SaveStore& so = stage()->save();
-  so.set("car", cart_);
+  keys::car.put(so, cart_);
   so.flush();
   unhook();
   if (ParkScreen* p = parkOf(this)) p->leavePark();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/clip.h"
+#include "shell/save_keys.h"
 
 namespace vm {
 
@@ -54,7 +55,7 @@ class CartPage : public Clip {
   void enterState(int n) override;
 
  private:
-  std::string levelKey() const { return "car" + std::to_string(cart_) + "lev"; }
+  keys::Key<int> levelKey() const { return keys::cartLevel(cart_); }
   int liveCoin() const;
   void setLiveCoin(int v);
   void unhook();

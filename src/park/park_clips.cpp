@@ -4,6 +4,7 @@
 #include "park/time_text.h"
 #include "platform/save_store.h"
 #include "platform/stage.h"
+#include "shell/save_keys.h"
 #include "shell/screen_root.h"
 #include "velmora_config.h"
 
@@ -60,13 +61,13 @@ void ParkBackground::enterState(int n) {
   if (n == 1)
     carset();
   else
-    showLevel(so.getInt(n == 2 ? "car2lev" : "car3lev"));
+    showLevel(keys::cartLevel(n == 2 ? 2 : 3).get(so));
 }
 
 void ParkBackground::carset() {
   SaveStore& so = stage()->save();
-  switch (so.getInt("car")) {
-    case 1: showLevel(so.getInt("car1lev")); break;
+  switch (keys::car.get(so)) {
+    case 1: showLevel(keys::cartLevel(1).get(so)); break;
     case 2: gotoAndStop("shop2"); break;
     case 3: gotoAndStop("shop3"); break;
     default: break;  // the first state stays, the cart untouched
@@ -137,7 +138,7 @@ void TalkCounter::update() {
     default: ten_->x = 0; break;
   }
   for (Clip* h : hearts_) h->gotoAndStop(full(*h, *ten_) ? 1 : 2);
-  int64_t span = nowSeconds(*stage()) - stage()->save().getInt64("coldt");
+  int64_t span = nowSeconds(*stage()) - keys::coldt.get(stage()->save());
   if (span <= tc) {
     ctime = tc - span;
     str = TimeGetTimeString(ctime);

@@ -10,6 +10,7 @@
 #include "platform/stage.h"
 #include "shell/layout.h"
 #include "shell/music.h"
+#include "shell/save_keys.h"
 #include "shell/screen_root.h"
 #include "shell/small_clips.h"
 
@@ -75,7 +76,7 @@ int ParkScreen::customers() const {
 
 int ParkScreen::levelOf(int cart) const {
   if (cart < 1 || cart > 3) return 0;
-  return stage()->save().getInt("car" + std::to_string(cart) + "lev");
+  return keys::cartLevel(cart).get(stage()->save());
 }
 
 namespace {
@@ -156,14 +157,14 @@ void ParkScreen::placeControls() {
 
 void ParkScreen::readRecord(int64_t& oldtime, int& num) {
   SaveStore& so = stage()->save();
-  coldt = so.getInt64("coldt");
-  count = so.getInt("count");
-  oldtime = so.getInt64("oldtime");
-  num = so.getInt("num");
-  car = so.getInt("car");
-  coin = so.getInt("coin");
-  cmc = so.getInt("cmc");
-  kpkp = so.getInt("kpkp");
+  coldt = keys::coldt.get(so);
+  count = keys::count.get(so);
+  oldtime = keys::oldtime.get(so);
+  num = keys::num.get(so);
+  car = keys::car.get(so);
+  coin = keys::coin.get(so);
+  cmc = keys::cmc.get(so);
+  kpkp = keys::kpkp.get(so);
   carlev = levelOf(car);
 }
 
@@ -174,7 +175,7 @@ void ParkScreen::catchUp(int64_t oldtime, int num) {
   int64_t now = nowSeconds(s);
   int64_t span = now - oldtime;
   if (oldtime == 0) {
-    so.set("oldtime", now);
+    keys::oldtime.put(so, now);
     so.flush();
     fruitSet(maxFruitCount);
   } else {
@@ -246,14 +247,14 @@ void ParkScreen::onAdFinished() {
   if (r->m1flag) {
     if (ui_.eff2) ui_.eff2->gotoAndPlay(2);
     kpkp = 3;
-    so.set("dayold", nowSeconds(*stage()));
-    so.set("coldt", coldt - kpc);  // a refill is due at once
+    keys::dayold.put(so, nowSeconds(*stage()));
+    keys::coldt.put(so, coldt - kpc);  // a refill is due at once
     so.flush();
     r->m1flag = false;
   }
   if (r->m2flag) {
     if (ui_.eff) ui_.eff->gotoAndStop(2);
-    so.set("ct", double(nowSeconds(*stage())));
+    keys::ct.put(so, double(nowSeconds(*stage())));
     so.flush();
     flagad = true;
   }
@@ -311,7 +312,7 @@ void ParkScreen::answerTheDaysLastTalk() {
   int64_t now = nowSeconds(*stage());
   if (r->mflag) {
     btoff();
-    int64_t dayold = so.getInt64("dayold");
+    int64_t dayold = keys::dayold.get(so);
     if (now - dayold >= 1800)
       later(1000, ui_.movedou);
     else
@@ -332,7 +333,7 @@ void ParkScreen::refillTalksInMemory() {
   SaveStore& so = stage()->save();
   int64_t now = nowSeconds(*stage());
   if (kpkp < 3) {
-    coldt = so.getInt64("coldt");
+    coldt = keys::coldt.get(so);
     if (now - coldt >= kpc) kpkp = 3;
   }
 }
@@ -444,7 +445,7 @@ void ParkScreen::dayBtnUp() {
 void ParkScreen::cusBtnUp() {
   btoff();
   SaveStore& so = stage()->save();
-  so.set("coin", coin);
+  keys::coin.put(so, coin);
   so.flush();
   if (ui_.shopwin) ui_.shopwin->gotoAndStop(2);
 }
@@ -465,7 +466,7 @@ void ParkScreen::gatyaBtnUp() {
 }
 
 void ParkScreen::carset() {
-  car = stage()->save().getInt("car");
+  car = keys::car.get(stage()->save());
   int level = levelOf(car);
   if (level >= 1 && level <= 3) {
     carlev = level;
@@ -504,13 +505,13 @@ void ParkScreen::pauseControl() {
     if (auto* pop = dynamic_cast<CoinPop*>(c)) pop->settle();
   SaveStore& so = stage()->save();
   int64_t now = nowSeconds(*stage());
-  so.set("num", customers());
+  keys::num.put(so, customers());
   so.flush();
-  so.set("count", count);
-  so.set("oldtime", now);
-  so.set("coin", coin);
-  so.set("kpkp", kpkp);
-  so.set("cmc", cmc);
+  keys::count.put(so, count);
+  keys::oldtime.put(so, now);
+  keys::coin.put(so, coin);
+  keys::kpkp.put(so, kpkp);
+  keys::cmc.put(so, cmc);
   so.flush();
   std::vector<Walker*> list = fruitMcList;
   for (Walker* w : list) w->Pause();
@@ -541,8 +542,8 @@ void ParkScreen::unPause() {
 
 void ParkScreen::admitCustomersWhileAway() {
   SaveStore& so = stage()->save();
-  int64_t oldtime = so.getInt64("oldtime");
-  int num = so.getInt("num");
+  int64_t oldtime = keys::oldtime.get(so);
+  int num = keys::num.get(so);
   int64_t span = nowSeconds(*stage()) - oldtime;
   if (num > maxFruitCount) return;
   int64_t n = span / esp;
@@ -551,9 +552,9 @@ void ParkScreen::admitCustomersWhileAway() {
 
 void ParkScreen::refreshTalks() {
   SaveStore& so = stage()->save();
-  coldt = so.getInt64("coldt");
+  coldt = keys::coldt.get(so);
   if (nowSeconds(*stage()) - coldt >= kpc) kpkp = 3;
-  so.set("kpkp", kpkp);
+  keys::kpkp.put(so, kpkp);
   so.flush();
 }
 

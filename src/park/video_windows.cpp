@@ -7,6 +7,7 @@
 #include "park/time_text.h"
 #include "platform/save_store.h"
 #include "platform/stage.h"
+#include "shell/save_keys.h"
 #include "shell/screen_root.h"
 #include "shell/small_clips.h"
 
@@ -147,7 +148,7 @@ void FeverVideoPanel::enterState(int n) {
   if (!openWindow(*this, n, block_, movep_, close_, ttc_, "看视频，招来一大波客人！")) return;
   Stage& s = *stage();
   // 1.
-  ct = s.save().getReal("ct");
+  ct = keys::ct.get(s.save());
   tc = 300;
   // 2. a new probe; its reports are dropped once the window is gone
   startProbe(*this, probe_, [this](bool ok) { checkHTTP(ok); });

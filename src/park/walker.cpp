@@ -8,6 +8,7 @@
 #include "platform/stage.h"
 #include "shell/coin_bar.h"
 #include "shell/music.h"
+#include "shell/save_keys.h"
 #include "shell/screen_root.h"
 #include "shell/sound.h"
 
@@ -276,7 +277,7 @@ BoyWalker::BoyWalker(ParkScreen* park, int boy, float px, float py)
 }
 
 void BoyWalker::comeIntoBeing() {
-  klev = stage()->save().getInt("k" + std::to_string(boy_) + "lev");
+  klev = keys::boyLevel(boy_).get(stage()->save());
   if (parentObject) parentObject->cflag = true;
 }
 
@@ -315,7 +316,7 @@ void BoyWalker::arrive() {
       // The first meeting: his first story episode, reached in play; no talk is spent.
       if (MusicPlayer* m = r->bgmc()) m->gotoAndStop(2);
       SaveStore& so = stage()->save();
-      so.set("k" + n + "lev", 1);
+      keys::boyLevel(boy_).put(so, 1);
       so.flush();
       r->pflag = 1;
       r->aflag = false;

@@ -4,6 +4,7 @@
 #include "platform/stage.h"
 #include "shell/layout.h"
 #include "shell/music.h"
+#include "shell/save_keys.h"
 #include "shell/screen_root.h"
 #include "shell/sound.h"
 
@@ -102,7 +103,7 @@ void StoryScene::setUp() {
   // Read once per showing: the heroine's name and the metrics that place the box.
   SaveStore& so = stage()->save();
   parentObject_ = rootOf(this);
-  mname_ = so.getText("mname").value_or(std::string());
+  mname_ = keys::mname.get(so).value_or(std::string());
   boxY_ = Layout::read(so).textBoxY();
   // The boy stands above the box while he speaks (drawn content; the data decides when).
   figure_ = addKeep<Clip>("figure", "k" + std::to_string(data_.boy) + "Mc");

@@ -7,14 +7,15 @@
 #include "platform/clip.h"
 #include "platform/save_store.h"
 #include "platform/stage.h"
+#include "shell/save_keys.h"
 #include "velmora_config.h"
 
 namespace vm {
 
 namespace {
 
-double real(const SaveStore& so, const char* key, double def) {
-  double v = so.getReal(key);
+double real(const SaveStore& so, const keys::Key<double>& key, double def) {
+  double v = key.get(so);
   return std::isfinite(v) ? v : def;
 }
 
@@ -28,11 +29,11 @@ bool startsWithNoCase(const std::string& s, const std::string& prefix) {
 }  // namespace
 
 WebRect adStripRect(const SaveStore& so) {
-  double sw = real(so, "sw", 640);
-  double ssw = real(so, "ssw", 640);
-  double ssh = real(so, "ssh", 960);
-  double hhhh = real(so, "hhhh", 0);
-  double hhhhh = real(so, "hhhhh", ssh + hhhh);
+  double sw = real(so, keys::sw, 640);
+  double ssw = real(so, keys::ssw, 640);
+  double ssh = real(so, keys::ssh, 960);
+  double hhhh = real(so, keys::hhhh, 0);
+  double hhhhh = real(so, keys::hhhhh, ssh + hhhh);
   if (sw <= 0) sw = 640;
   if (ssw <= 0) ssw = 640;
   // The band in stage units: the full visible width, 100 high, on the visible bottom edge.
@@ -88,7 +89,7 @@ AdStrip::AdStrip(Clip& owner, bool loadsAdPage) {
   if (loadsAdPage) {
     const ScreenInfo* screen = services_->screen;
     url_ = adPageUrl(config::adPageHost, screen ? screen->manufacturer : std::string(),
-                     real(so, "pad", 1.5), st->nowMs());
+                     real(so, keys::pad, 1.5), st->nowMs());
     view_->load(url_);
   }
   if (!view_) return;  // an error reported while loading removed it

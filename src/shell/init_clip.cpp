@@ -3,6 +3,7 @@
 #include "platform/save_store.h"
 #include "platform/stage.h"
 #include "shell/layout.h"
+#include "shell/save_keys.h"
 #include "shell/screen_root.h"
 
 namespace vm {
@@ -27,7 +28,7 @@ void InitClip::enterState(int n) {
   const ScreenInfo* screen = s.services().screen;
   storeMetrics(so, computeMetrics(screen ? *screen : ScreenInfo{}));
   so.flush();
-  if (ScreenRoot* r = rootOf(this)) r->show(so.getBool("ft") ? "game" : "opening");
+  if (ScreenRoot* r = rootOf(this)) r->show(keys::ft.get(so) ? "game" : "opening");
 }
 
 void buildInitScreen(ScreenRoot& root) { root.add<InitClip>(); }

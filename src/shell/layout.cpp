@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/save_store.h"
+#include "shell/save_keys.h"
 
 namespace vm {
 
@@ -25,26 +26,26 @@ Metrics computeMetrics(const ScreenInfo& s) {
 }
 
 void storeMetrics(SaveStore& so, const Metrics& m) {
-  so.set("sh", m.sh);
-  so.set("sw", m.sw);
-  so.set("ssh", m.ssh);
-  so.set("ssw", m.ssw);
-  so.set("hhhh", m.hhhh);
-  so.set("hhhhh", m.hhhhh);
-  so.set("pad", m.pad);
-  so.set("ps", m.ps);
+  keys::sh.put(so, m.sh);
+  keys::sw.put(so, m.sw);
+  keys::ssh.put(so, m.ssh);
+  keys::ssw.put(so, m.ssw);
+  keys::hhhh.put(so, m.hhhh);
+  keys::hhhhh.put(so, m.hhhhh);
+  keys::pad.put(so, m.pad);
+  keys::ps.put(so, m.ps);
 }
 
 Layout Layout::read(SaveStore& so) {
   Layout l;
-  auto num = [&](const char* k, double def) {
-    double v = so.getReal(k);
+  auto num = [&](const keys::Key<double>& k, double def) {
+    double v = k.get(so);
     return std::isnan(v) ? def : v;
   };
-  l.pad = num("pad", 1.5);
-  l.ssh = num("ssh", 960);
-  l.hhhh = num("hhhh", 0);
-  l.hhhhh = num("hhhhh", 960);
+  l.pad = num(keys::pad, 1.5);
+  l.ssh = num(keys::ssh, 960);
+  l.hhhh = num(keys::hhhh, 0);
+  l.hhhhh = num(keys::hhhhh, 960);
   return l;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/save_store.h"
 #include "platform/stage.h"
+#include "shell/save_keys.h"
 #include "shell/screen_root.h"
 #include "shell/small_clips.h"
 
@@ -86,9 +87,9 @@ Clip* addLabel(Clip& owner, const std::string& name, const std::string& text, fl
 
 NameForm NameForm::build(Clip& owner, SaveStore& so, float left, float top, float width) {
   std::string f = kDefaultFname, m = kDefaultMname;
-  if (auto stored = so.getText("fname")) {
+  if (auto stored = keys::fname.get(so)) {
     f = *stored;
-    m = so.getText("mname").value_or(std::string());
+    m = keys::mname.get(so).value_or(std::string());
   }
   NameForm form;
   float labelW = 70, fieldW = width - labelW;
@@ -115,8 +116,8 @@ bool NameForm::submit(SaveStore& so) const {
     if (arat) arat->gotoAndStop(2);
     return false;
   }
-  so.set("fname", fnameText->text());
-  so.set("mname", mnameText->text());
+  keys::fname.put(so, fnameText->text());
+  keys::mname.put(so, mnameText->text());
   so.flush();
   return true;
 }
@@ -177,8 +178,8 @@ void OpeningTutorial::enterState(int n) {
     form_.sendBtn->arm([this] { sendBtnClick(); });
   } else if (n == 3) {
     form_ = NameForm{};
-    fname = so.getText("fname").value_or(std::string());
-    mname = so.getText("mname").value_or(std::string());
+    fname = keys::fname.get(so).value_or(std::string());
+    mname = keys::mname.get(so).value_or(std::string());
     myData = nameLine(fname, mname);
     box_->visible = true;
     box_->restart();
@@ -187,12 +188,12 @@ void OpeningTutorial::enterState(int n) {
   } else {
     // The first-run values, written together with one flush.
     storeMetrics(so, metrics_);
-    so.set("ft", true);
-    so.set("ct", 1800);
-    so.set("car", 1);
-    so.set("kpkp", 3);
-    so.set("car1lev", 1);
-    so.set("cmc", 3);
+    keys::ft.put(so, true);
+    keys::ct.put(so, 1800);
+    keys::car.put(so, 1);
+    keys::kpkp.put(so, 3);
+    keys::cartLevel(1).put(so, 1);
+    keys::cmc.put(so, 3);
     so.flush();
     if (ScreenRoot* r = rootOf(this)) r->show("game");
   }

@@ -4,6 +4,7 @@
 #include "platform/stage.h"
 #include "shell/music.h"
 #include "shell/park_ops.h"
+#include "shell/save_keys.h"
 #include "shell/title.h"
 
 namespace vm {
@@ -59,7 +60,7 @@ void ScreenRoot::enterState(int n) {
   if (n == 1) {
     // Launch: open the record, stamp the launch time, arm the start-up check.
     kaipingtime = s.nowMs();
-    so().set("kaipingtime", double(kaipingtime));
+    keys::kaipingtime.put(so(), double(kaipingtime));
     so().flush();
     go = true;
     timeCheck_ = onFrame([this] { timeOver(); });
@@ -81,7 +82,7 @@ void ScreenRoot::enterState(int n) {
 }
 
 void ScreenRoot::timeOver() {
-  double launched = so().getReal("kaipingtime");
+  double launched = keys::kaipingtime.get(so());
   if (go && double(stage()->nowMs()) - launched > 3000) {
     go = false;
     show("title");

@@ -3,6 +3,7 @@
 #include "platform/save_store.h"
 #include "platform/stage.h"
 #include "shell/park_ops.h"
+#include "shell/save_keys.h"
 #include "shell/screen_root.h"
 #include "shell/small_clips.h"
 #include "shell/sound.h"
@@ -51,7 +52,7 @@ void SettingsPanel::enterState(int n) {
     nameBtn = button("nameBtn", "btn.rename", "改名", 200);
     tyutBtn = button("tyutBtn", "btn.tutorial", "教程", 320);
     backBtn = button("backBtn", "btn.back", "返回", 480);
-    sound = so.getBool("soundd");
+    sound = keys::soundd.get(so);
     showSound();
     myuId = myuBtn->on(PointerKind::Click, [this](const PointerEvent&) { myuBtnClick(); });
     backBtn->arm([this] { backBtnClick(); });
@@ -73,8 +74,8 @@ void SettingsPanel::showSound() {
 
 void SettingsPanel::myuBtnClick() {
   SaveStore& so = stage()->save();
-  sound = !so.getBool("soundd");
-  so.set("soundd", sound);
+  sound = !keys::soundd.get(so);
+  keys::soundd.put(so, sound);
   so.flush();
   showSound();
   // The global volume follows at once; music keeps playing either way.

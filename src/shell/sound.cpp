@@ -2,6 +2,7 @@
 
 #include "platform/save_store.h"
 #include "platform/stage.h"
+#include "shell/save_keys.h"
 
 namespace vm {
 
@@ -10,7 +11,7 @@ void playSE(Stage& stage, const std::string& name) {
 }
 
 void SoundSwich(Stage& stage) {
-  bool muted = stage.save().getBool("soundd");
+  bool muted = keys::soundd.get(stage.save());
   if (auto* a = stage.services().audio) a->setVolume(muted ? 0.0 : 0.4);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/stage.h"
 #include "shell/layout.h"
 #include "shell/music.h"
+#include "shell/save_keys.h"
 #include "shell/screen_root.h"
 #include "shell/small_clips.h"
 #include "shell/sound.h"
@@ -104,8 +105,8 @@ void ConversationScene::enterState(int n) {
 
 void ConversationScene::setUp() {
   SaveStore& so = stage()->save();
-  mname_ = so.getText("mname").value_or("");
-  kpkp_ = so.getInt("kpkp");
+  mname_ = keys::mname.get(so).value_or("");
+  kpkp_ = keys::kpkp.get(so);
   Layout lay = Layout::read(so);
   boxY_ = float(lay.textBoxY());
 
@@ -184,7 +185,7 @@ void ConversationScene::endStep() {
   ScreenRoot* root = rootOf(this);
   if (!root) return;
   // The level after this talk's gain: the bar saved it when the answer was given.
-  const int level = stage()->save().getInt(boy_->levKey());
+  const int level = keys::boyLevel(boy_->number).get(stage()->save());
   root->pflag = level;
   root->kflag = boy_->number;
   if (bar1_->flag) {
