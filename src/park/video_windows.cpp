@@ -147,17 +147,15 @@ FeverVideoPanel::FeverVideoPanel() : Clip("movew", "video.fever") {
 void FeverVideoPanel::enterState(int n) {
   if (!openWindow(*this, n, block_, movep_, close_, ttc_, "看视频，招来一大波客人！")) return;
   Stage& s = *stage();
-  // 1.
+  // The last rush video's time and the cool-down after it.
   ct = keys::ct.get(s.save());
   tc = 300;
-  // 2. a new probe; its reports are dropped once the window is gone
+  // A new probe; its reports are dropped once the window is gone.
   startProbe(*this, probe_, [this](bool ok) { checkHTTP(ok); });
-  // 3.
+  // The countdown and the button's look, every frame.
   off(frame_);
   frame_ = onFrame([this] { playListDepthOrder(); });
-  // 4.
   if (Ads* ads = s.services().ads) ads->prepareVideo("jili", false);
-  // 5.
   armClose(*this, *close_, [this] { close(); });
 }
 
