@@ -58,9 +58,7 @@ class AdSimulator : public Ads {
   bool splashShown() const { return splash_; }
   bool bannerShown() const { return banner_; }
   const std::string& videoShown() const { return video_; }
-  bool videoRewarded() const { return rewarded_; }
   int videoSecondsLeft() const;
-  const std::vector<std::string>& prepared() const { return prepared_; }
   bool started() const { return started_; }
   // The banner's rectangle in window pixels (empty when not shown).
   SDL_FRect bannerRect(const View& v) const;

@@ -455,7 +455,6 @@ void DesktopBackend::attach(Stage* stage) {
 }
 
 void DesktopBackend::requestQuit() { impl_->quit = true; }
-bool DesktopBackend::quitRequested() const { return impl_->quit; }
 
 void DesktopBackend::pumpWindowEvents() {
   SDL_Event e;
@@ -599,11 +598,7 @@ std::string DesktopBackend::scriptDownload(const std::string& op) {
 
 int DesktopBackend::framesDrawn() const { return impl_->drawn; }
 int DesktopBackend::framesSkipped() const { return impl_->skipped; }
-size_t DesktopBackend::cachedTextLines() const { return impl_->text->cachedLines(); }
 uint64_t DesktopBackend::textLinesRendered() const { return impl_->text->linesRendered(); }
-std::string DesktopBackend::fontFile() const { return impl_->fonts->primary().path; }
-bool DesktopBackend::fontProvides(char32_t cp) const { return impl_->fonts->provides(cp); }
-bool DesktopBackend::audioOpen() const { return impl_->audio->deviceOpen(); }
 const ScreenInfo& DesktopBackend::screenInfo() const { return impl_->screen; }
 const std::vector<SceneRenderer::DrawnText>& DesktopBackend::drawnTexts() const {
   return impl_->scene->drawnTexts();

@@ -74,7 +74,6 @@ class DesktopBackend {
   // Ends the run: the game hears "background" (so it saves), then run() returns. May be
   // called from any thread.
   void requestQuit();
-  bool quitRequested() const;
 
   // Resizes the window as a player dragging its border would (the phone screen stays).
   void resizeWindow(int w, int h);
@@ -87,11 +86,7 @@ class DesktopBackend {
   // For tests and benchmarks.
   int framesDrawn() const;
   int framesSkipped() const;
-  size_t cachedTextLines() const;
   uint64_t textLinesRendered() const;
-  std::string fontFile() const;
-  bool fontProvides(char32_t cp) const;
-  bool audioOpen() const;
   const ScreenInfo& screenInfo() const;
   // The texts the last drawn frame placed, with their boxes and frames.
   const std::vector<SceneRenderer::DrawnText>& drawnTexts() const;

@@ -46,7 +46,6 @@ class LookLibrary {
   SDL_Texture* box(SDL_Color fill, SDL_Color stroke, int w, int h, float radius, float strokeW);
   void endFrame();
 
-  size_t cachedTextures() const { return textures_.size(); }
   uint64_t rasterised() const { return rasterised_; }
   const std::filesystem::path& dir() const { return dir_; }
 

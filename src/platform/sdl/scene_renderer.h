@@ -46,7 +46,6 @@ class SceneRenderer {
   };
   const std::vector<DrawnText>& drawnTexts() const { return texts_; }
 
-  int clipsDrawn() const { return drawn_; }
   static constexpr SDL_Color kTextColor{74, 56, 72, 255};
   static constexpr SDL_Color kBackdrop{243, 233, 239, 255};
   static constexpr SDL_Color kBars{40, 34, 44, 255};

@@ -52,7 +52,6 @@ class TextRenderer {
   // Call once per drawn frame: lines not used for a while are dropped.
   void endFrame();
 
-  size_t cachedLines() const { return cache_.size(); }
   uint64_t linesRendered() const { return rendered_; }
   FontSet& fonts() { return fonts_; }
 
