@@ -154,7 +154,7 @@ void FeverVideoPanel::enterState(int n) {
   startProbe(*this, probe_, [this](bool ok) { checkHTTP(ok); });
   // The countdown and the button's look, every frame.
   off(frame_);
-  frame_ = onFrame([this] { playListDepthOrder(); });
+  frame_ = onFrame([this] { tick(); });
   if (Ads* ads = s.services().ads) ads->prepareVideo("jili", false);
   armClose(*this, *close_, [this] { close(); });
 }
@@ -164,7 +164,7 @@ void FeverVideoPanel::checkHTTP(bool available) {
   if (!available && movep_) movep_->disarm();
 }
 
-void FeverVideoPanel::playListDepthOrder() {
+void FeverVideoPanel::tick() {
   if (!movep_ || !ttc_) return;
   if (!online) {
     movep_->alpha = 0.3f;

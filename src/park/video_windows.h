@@ -38,7 +38,7 @@ class FeverVideoPanel : public Clip {
 
  private:
   void checkHTTP(bool available);
-  void playListDepthOrder();
+  void tick();  // each frame: the cool-down countdown and the button
   void advideo();
   void close();
   ClickButton* movep_ = nullptr;
