@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+#include <unistd.h>
 
 #include "cards/card_album.h"
 #include "cards/card_draw.h"
@@ -302,7 +303,8 @@ class CardsTest : public ::testing::Test {
     static int runs = 0;
     const auto* info = testing::UnitTest::GetInstance()->current_test_info();
     dir = std::filesystem::path(testing::TempDir()) /
-          ("velmora-cards-" + std::string(info->name()) + "-" + std::to_string(++runs));
+          ("velmora-cards-" + std::string(info->name()) + "-" + std::to_string(::getpid()) + "-" +
+           std::to_string(++runs));
     std::filesystem::remove_all(dir);
     vmtest::HarnessOptions o;
     o.saveDir = dir;

@@ -2,6 +2,7 @@
 // screen metrics, the opening with its name form, the tutorial replay, the settings panel,
 // the mute rule, music players and the text box.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <fstream>
@@ -83,7 +84,7 @@ HarnessOptions savedIn(const std::filesystem::path& dir) {
 }
 
 std::filesystem::path freshDir(const std::string& name) {
-  auto d = std::filesystem::path(testing::TempDir()) / ("velmora-shell-" + name);
+  auto d = std::filesystem::path(testing::TempDir()) / ("velmora-shell-" + name + "-" + std::to_string(::getpid()));
   std::filesystem::remove_all(d);
   std::filesystem::create_directories(d);
   return d;
