@@ -35,6 +35,7 @@
 #include "platform/sdl/ad_simulator.h"
 #include "platform/sdl/assets.h"
 #include "platform/sdl/audio.h"
+#include "platform/sdl/canvas.h"
 #include "platform/sdl/desktop_backend.h"
 #include "platform/sdl/desktop_services.h"
 #include "platform/sdl/event_queue.h"
@@ -950,6 +951,67 @@ TEST(DesktopFonts, ACommandLineFontIsUsedAndABadOneFallsBack) {
   EXPECT_TRUE(bad.ok());
   EXPECT_NE(bad.primary().path, "/nonexistent/font.ttf");
   EXPECT_TRUE(bad.provides(U'林'));
+}
+
+// ---- the renderer ---------------------------------------------------------------------------
+
+TEST(DesktopRenderer, SoftwareGlIsToldByItsNameOrByNoGpuDevice) {
+  struct Case {
+    const char* gl;
+    bool software;
+  };
+  for (const Case& c : {Case{"llvmpipe (LLVM 15.0.6, 256 bits)", true}, Case{"softpipe", true},
+                        Case{"Software Rasterizer", true}, Case{"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+                        Case{"NVIDIA GeForce RTX 3060/PCIe/SSE2", false}, Case{"AMD Radeon RX 6600 (navi23)", false}})
+    EXPECT_EQ(isSoftwareGlName(c.gl), c.software) << c.gl;
+
+  fs::path dev = tempDir("dev");
+  unsetenv("LIBGL_ALWAYS_SOFTWARE");
+  unsetenv("GALLIUM_DRIVER");
+  EXPECT_TRUE(onlySoftwareGl(dev.c_str())) << "no GPU device at all";
+  fs::create_directories(dev / "dri");
+  writeFile(dev / "dri" / "renderD128", "");
+  EXPECT_FALSE(onlySoftwareGl(dev.c_str())) << "a DRI render node";
+  setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+  EXPECT_TRUE(onlySoftwareGl(dev.c_str())) << "Mesa told to rasterise on the CPU";
+  unsetenv("LIBGL_ALWAYS_SOFTWARE");
+  setenv("GALLIUM_DRIVER", "llvmpipe", 1);
+  EXPECT_TRUE(onlySoftwareGl(dev.c_str()));
+  unsetenv("GALLIUM_DRIVER");
+  fs::remove_all(dev);
+
+  RendererChoice r = RendererChoice::Gpu;
+  EXPECT_TRUE(parseRendererChoice("software", r));
+  EXPECT_EQ(r, RendererChoice::Software);
+  EXPECT_FALSE(parseRendererChoice("opengl", r));
+}
+
+// Offscreen, as under Xvfb, auto draws in software with no GL; GL is there when asked for.
+// Either way the window stays hidden until it has a frame to show.
+TEST(DesktopRenderer, AutoDrawsInSoftwareWithoutADisplayAndTheWindowShowsWithItsFirstFrame) {
+  useOffscreenDrivers();
+  for (RendererChoice choice : {RendererChoice::Auto, RendererChoice::Gpu}) {
+    DesktopConfig cfg;
+    cfg.scripted = true;
+    cfg.audio = false;
+    cfg.assetDir = VELMORA_ASSET_DIR;
+    cfg.renderer = choice;
+    DesktopBackend be(cfg);
+    if (choice == RendererChoice::Auto) {
+      EXPECT_EQ(be.rendererName(), "software");
+    } else if (be.rendererName() == "software") {
+      continue;  // no GL here: it fell back, as it says on stderr
+    } else {
+      EXPECT_EQ(be.rendererName().rfind("opengl", 0), 0u) << be.rendererName();
+    }
+    SaveStore save;
+    Stage stage(StageConfig{}, be.services(), &save);
+    stage.setRoot(std::make_unique<Clip>("root"));
+    be.attach(&stage);
+    EXPECT_FALSE(be.windowShown());
+    be.draw(true);
+    EXPECT_TRUE(be.windowShown());
+  }
 }
 
 // ---- the frame loop ------------------------------------------------------------------------

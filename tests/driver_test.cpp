@@ -44,12 +44,13 @@ TEST(Options, DefaultsAndEveryOption) {
   EXPECT_EQ(d.screenH, 1280);
   EXPECT_EQ(d.fps, 30);
   EXPECT_TRUE(d.ads);
+  EXPECT_EQ(d.renderer, "auto");
   EXPECT_FALSE(d.seed.has_value());
   EXPECT_FALSE(d.startMs.has_value());
 
   AppOptions o = parse({"--headless", "--script", "a.vms", "--trace", "--save-dir", "/tmp/x", "--seed",
                         "18446744073709551615", "--start-ms=1700000000000", "--screen", "1080x2340",
-                        "--fps", "60", "--ads", "off"});
+                        "--fps", "60", "--ads", "off", "--renderer", "software"});
   EXPECT_TRUE(o.headless);
   EXPECT_EQ(o.script, "a.vms");
   EXPECT_TRUE(o.trace);
@@ -60,6 +61,8 @@ TEST(Options, DefaultsAndEveryOption) {
   EXPECT_EQ(o.screenH, 2340);
   EXPECT_EQ(o.fps, 60);
   EXPECT_FALSE(o.ads);
+  EXPECT_EQ(o.renderer, "software");
+  EXPECT_EQ(parse({"--renderer", "gpu"}).renderer, "gpu");
   EXPECT_EQ(vm::effectiveSeed(o), 18446744073709551615ull);
   EXPECT_EQ(vm::effectiveStartMs(o), 1700000000000);
 
@@ -96,6 +99,7 @@ TEST(Options, BadCommandLinesSayWhatIsWrong) {
       {{"--fps", "0"}, "--fps: expected a whole number from 1 to 240"},
       {{"--fps", "241"}, "--fps"},
       {{"--ads", "maybe"}, "--ads: expected 'on' or 'off'"},
+      {{"--renderer", "opengl"}, "--renderer: expected 'auto', 'gpu' or 'software', got 'opengl'"},
       {{"--screenshot", "shot.jpg", "--script", "a"}, "--screenshot: expected a file name ending in .png"},
       {{"--screenshot", "shot.png"}, "add --script FILE"},
       {{"--headless", "--script", "a", "--screenshot", "s.png"}, "needs the desktop window"},

@@ -22,6 +22,7 @@ int runDesktop(const AppOptions& o) {
   cfg.fontPath = o.font.string();
   cfg.ads = o.ads;
   cfg.scripted = scripted;
+  sdl::parseRendererChoice(o.renderer, cfg.renderer);  // checked with the command line
   // The bundled card pictures are fetched as file:// addresses from this folder only.
   cfg.cardFolder = config::cardFolder;
 

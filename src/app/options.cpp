@@ -36,6 +36,10 @@ std::string usageText() {
       "  --fps N             display frames per second, 1 to 240 (default 30)\n"
       "  --font PATH         font file for the desktop window (default: found by fontconfig)\n"
       "  --ads on|off        desktop ad simulator; off makes every ad a no-op (default on)\n"
+      "  --renderer auto|gpu|software\n"
+      "                      how the desktop window draws: auto uses the GPU when there is\n"
+      "                      one and SDL's software renderer when GL would run on the CPU\n"
+      "                      (default auto)\n"
       "  --screenshot FILE   desktop: write the window to FILE.png after the script\n"
       "  --card-host URL     https:// host serving the card pictures as /pirk/g-n1.jpg ...\n"
       "                      (default: the card folder bundled with the build)\n"
@@ -101,6 +105,10 @@ AppOptions parseOptions(int argc, char* const* argv) {
   value("--ads", [&](const std::string& name, const std::string& val) {
     if (val != "on" && val != "off") bad(name, "'on' or 'off'", val);
     o.ads = val == "on";
+  });
+  value("--renderer", [&](const std::string& name, const std::string& val) {
+    if (val != "auto" && val != "gpu" && val != "software") bad(name, "'auto', 'gpu' or 'software'", val);
+    o.renderer = val;
   });
   value("--screenshot", [&](const std::string& name, const std::string& val) {
     std::filesystem::path p = val;

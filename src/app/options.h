@@ -21,6 +21,7 @@ struct AppOptions {
   int fps = 30;
   std::filesystem::path font;         // empty: found through fontconfig
   bool ads = true;
+  std::string renderer = "auto";      // desktop: "auto", "gpu" or "software"
   std::filesystem::path screenshot;   // empty: none
   std::string cardHost;               // empty: the build's card host (the bundled folder)
   bool help = false;

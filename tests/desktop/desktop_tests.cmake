@@ -1,5 +1,5 @@
 # Desktop runs under SDL's offscreen driver: each script here plays in the real program's
-# window and must end with a screenshot written. Included by tests/CMakeLists.txt when the
+# window and must end with a screenshot written, the same picture drawn in software and by GL. Included by tests/CMakeLists.txt when the
 # desktop backend is built. (The pixel checks of such runs are in desktop_test.cpp.)
 file(GLOB desktop_scripts CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/*.vms")
 foreach(script IN LISTS desktop_scripts)
@@ -10,6 +10,7 @@ foreach(script IN LISTS desktop_scripts)
             -DSCRIPT=${script}
             -DSAVE_DIR=${CMAKE_CURRENT_BINARY_DIR}/desktop-saves/${name}
             -DSHOT=${CMAKE_CURRENT_BINARY_DIR}/desktop-shots/${name}.png
+            -DCOMPARE=$<TARGET_FILE:shot_compare>
             -P "${CMAKE_CURRENT_LIST_DIR}/run_desktop.cmake"
     WORKING_DIRECTORY "${CMAKE_CURRENT_LIST_DIR}")
   set_tests_properties(desktop.${name} PROPERTIES LABELS desktop TIMEOUT 300)

@@ -16,6 +16,7 @@
 #include "platform/sdl/ad_simulator.h"
 #include "platform/sdl/assets.h"
 #include "platform/sdl/audio.h"
+#include "platform/sdl/canvas.h"
 #include "platform/sdl/music_tracks.h"
 #include "platform/sdl/desktop_services.h"
 #include "platform/sdl/event_queue.h"
@@ -63,6 +64,8 @@ struct DesktopBackend::Impl {
   std::unique_ptr<SdlVideo> video;
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
+  bool softwareRenderer = false;
+  bool shown = false;  // the window shows from its first presented frame on
   bool realEvents = true;  // false for drivers without a window system (offscreen, dummy)
 
   GameThreadQueue queue;
@@ -299,6 +302,15 @@ struct DesktopBackend::Impl {
     return n;
   }
 
+  // Shows what was drawn; the window itself appears with its first frame.
+  void present() {
+    if (!shown) {
+      SDL_ShowWindow(window);
+      shown = true;
+    }
+    SDL_RenderPresent(renderer);
+  }
+
   // Draws and shows the stage when anything changed (or when forced); false when nothing
   // needed drawing, so the window keeps what it shows.
   bool drawNow(bool force) {
@@ -352,12 +364,6 @@ DesktopBackend::DesktopBackend(DesktopConfig cfg) : impl_(std::make_unique<Impl>
         SDL_PushEvent(&e);
       });
   }
-  // Without a display a GPU renderer would be emulated at great cost in memory; the software
-  // renderer draws the same picture.
-  if (!m.realEvents) {
-    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
-    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-  }
 
   int w = std::max(1, m.cfg.screenW), h = std::max(1, m.cfg.screenH);
   if (!m.cfg.scripted) {
@@ -371,15 +377,14 @@ DesktopBackend::DesktopBackend(DesktopConfig cfg) : impl_(std::make_unique<Impl>
       }
     }
   }
-  m.window = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                              SDL_WINDOW_RESIZABLE);
-  if (!m.window) throw DesktopError(std::string("cannot open a window: ") + SDL_GetError());
-  m.renderer = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_ACCELERATED);
-  if (!m.renderer) m.renderer = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_SOFTWARE);
-  if (!m.renderer) {
-    SDL_DestroyWindow(m.window);
-    throw DesktopError(std::string("cannot draw in the window: ") + SDL_GetError());
-  }
+  // The window is made once, with the renderer it keeps: the GPU where one draws, else SDL's
+  // software renderer, which draws the same picture without loading any GL.
+  std::string why;
+  Canvas canvas = openCanvas(kWindowTitle, w, h, m.cfg.renderer, m.realEvents, &why);
+  if (!canvas.renderer) throw DesktopError(why);
+  m.window = canvas.window;
+  m.renderer = canvas.renderer;
+  m.softwareRenderer = canvas.software;
   SDL_SetRenderDrawBlendMode(m.renderer, SDL_BLENDMODE_BLEND);
   SDL_StopTextInput();  // on only while a name field is focused
 
@@ -477,13 +482,13 @@ void DesktopBackend::afterFrame() {
   if (!m.stage) return;
   m.ads->tick(m.stage->runningMs());
   m.syncTextInput();
-  if (m.drawNow(false)) SDL_RenderPresent(m.renderer);
+  if (m.drawNow(false)) m.present();
   if (m.cfg.scripted) pumpWindowEvents();  // keeps the window alive; input is ignored
 }
 
 void DesktopBackend::draw(bool force) {
   Impl& m = *impl_;
-  if (m.drawNow(force)) SDL_RenderPresent(m.renderer);
+  if (m.drawNow(force)) m.present();
 }
 
 int DesktopBackend::run() {
@@ -546,7 +551,7 @@ bool DesktopBackend::screenshot(const std::filesystem::path& file, std::string* 
   if (ok) ok = IMG_SavePNG(s, file.string().c_str()) == 0;
   std::string why = ok ? std::string() : std::string(SDL_GetError());
   if (s) SDL_FreeSurface(s);
-  SDL_RenderPresent(m.renderer);
+  m.present();
   if (!ok && error) *error = "cannot write " + file.string() + ": " + why;
   return ok;
 }
@@ -599,6 +604,11 @@ std::string DesktopBackend::scriptDownload(const std::string& op) {
 int DesktopBackend::framesDrawn() const { return impl_->drawn; }
 int DesktopBackend::framesSkipped() const { return impl_->skipped; }
 uint64_t DesktopBackend::textLinesRendered() const { return impl_->text->linesRendered(); }
+bool DesktopBackend::windowShown() const { return impl_->shown; }
+std::string DesktopBackend::rendererName() const {
+  SDL_RendererInfo info;
+  return SDL_GetRendererInfo(impl_->renderer, &info) == 0 ? info.name : "";
+}
 const ScreenInfo& DesktopBackend::screenInfo() const { return impl_->screen; }
 const std::vector<SceneRenderer::DrawnText>& DesktopBackend::drawnTexts() const {
   return impl_->scene->drawnTexts();

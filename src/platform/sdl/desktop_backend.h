@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/sdl/scene_renderer.h"
+#include "platform/sdl/canvas.h"
 #include "platform/services.h"
 
 namespace vm {
@@ -29,6 +30,8 @@ struct DesktopConfig {
   bool scripted = false;
   bool audio = true;                  // false: do not open an audio device
   bool nativeDialogs = true;          // false: the exit confirmation only counts (tests)
+  // Auto draws with the GPU where there is one, else with SDL's software renderer.
+  RendererChoice renderer = RendererChoice::Auto;
   std::filesystem::path assetDir;     // empty: found next to the program
   std::filesystem::path cardFolder;   // file:// addresses inside it are fetched (the bundled cards)
   std::string argv0;
@@ -87,6 +90,8 @@ class DesktopBackend {
   int framesDrawn() const;
   int framesSkipped() const;
   uint64_t textLinesRendered() const;
+  std::string rendererName() const;  // SDL's name of the renderer drawing: "software", "opengl"
+  bool windowShown() const;          // false until the first frame is presented
   const ScreenInfo& screenInfo() const;
   // The texts the last drawn frame placed, with their boxes and frames.
   const std::vector<SceneRenderer::DrawnText>& drawnTexts() const;
