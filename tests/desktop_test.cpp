@@ -34,6 +34,7 @@
 #include "platform/save_store.h"
 #include "platform/sdl/ad_simulator.h"
 #include "platform/sdl/assets.h"
+#include "platform/sdl/async_audio.h"
 #include "platform/sdl/audio.h"
 #include "platform/sdl/canvas.h"
 #include "platform/sdl/desktop_backend.h"
@@ -530,6 +531,52 @@ TEST_F(DesktopAudioTest, LoopsRunTheirCountAndAStoppedTrackNeverCompletes) {
   EXPECT_EQ(done2, 1);
   EXPECT_EQ(doneStopped, 0);
   EXPECT_EQ(a.activePlaybacks(), 0u);
+}
+
+// The player's sound card opens on a worker. Music asked for before it is ready starts once
+// it is (or, with no device, stays silent and never completes); a stop before then keeps it
+// from starting; the volume and mode set meanwhile hold; afterwards calls go straight through.
+TEST_F(DesktopAudioTest, MusicAskedForWhileTheDeviceOpensStartsOnceItIsReady) {
+  writeFile(dir / "music" / "short.wav", wavFile(120));
+  for (const char* driver : {"dummy", "no-such-driver"}) {
+    SCOPED_TRACE(driver);
+    setenv("SDL_AUDIODRIVER", driver, 1);
+    GameThreadQueue q;
+    AsyncAudio a(q, dir / "music", dir / "sfx");
+    int done = 0, doneStopped = 0;
+    a.setVolume(0.5);
+    a.setAmbientMode();
+    Audio::PlaybackId p = a.playMusic("short.wav", 0, 1, [&] { ++done; });
+    Audio::PlaybackId s = a.playMusic("short.wav", 0, 1, [&] { ++doneStopped; });
+    a.playEffect("ClickSE");  // too early to be heard in time: skipped
+    EXPECT_NE(p, 0);
+    EXPECT_NE(s, 0);
+    EXPECT_NE(p, s);
+    a.stopMusic(s);
+    ASSERT_TRUE(pumpUntil(q, [&] { return a.device() != nullptr; }, 20000));
+    EXPECT_DOUBLE_EQ(a.volume(), 0.5);
+    EXPECT_TRUE(a.ambientMode());
+    if (a.deviceOpen()) pumpUntil(q, [&] { return done == 1; }, 5000);
+    pumpUntil(q, [] { return false; }, 200);
+    EXPECT_EQ(doneStopped, 0);
+    if (std::string(driver) == "dummy") {
+      if (!a.deviceOpen()) GTEST_SKIP() << "no audio device, not even SDL's dummy one";
+      EXPECT_DOUBLE_EQ(a.device()->volume(), 0.5);
+      EXPECT_TRUE(a.device()->ambientMode());
+      EXPECT_EQ(done, 1);
+      EXPECT_EQ(a.device()->activePlaybacks(), 0u);
+      Audio::PlaybackId later = a.playMusic("short.wav", 0, 1, [] {});
+      EXPECT_NE(later, 0);
+      EXPECT_EQ(a.device()->activePlaybacks(), 1u);
+      a.stopMusic(later);
+      EXPECT_EQ(a.device()->activePlaybacks(), 0u);
+    } else {
+      EXPECT_FALSE(a.deviceOpen());
+      EXPECT_EQ(done, 0);
+      EXPECT_EQ(a.playMusic("short.wav", 0, 1, [] {}), 0);
+    }
+  }
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
 TEST_F(DesktopAudioTest, AStreamedTrackLoopsInsideTheMixerWithoutWaitingForTheGame) {

@@ -15,6 +15,7 @@
 #include "platform/clip.h"
 #include "platform/sdl/ad_simulator.h"
 #include "platform/sdl/assets.h"
+#include "platform/sdl/async_audio.h"
 #include "platform/sdl/audio.h"
 #include "platform/sdl/canvas.h"
 #include "platform/sdl/music_tracks.h"
@@ -75,7 +76,8 @@ struct DesktopBackend::Impl {
   std::unique_ptr<LookLibrary> looks;
   std::unique_ptr<SceneRenderer> scene;
 
-  std::unique_ptr<SdlAudio> audio;
+  std::unique_ptr<SdlAudio> audio;       // opened before the first frame (scripts, tests)
+  std::unique_ptr<AsyncAudio> lateAudio;  // the player's: opened on a worker meanwhile
   AdEvents adEvents;
   std::unique_ptr<AdSimulator> ads;
   RecordingAnalytics analytics;
@@ -302,6 +304,8 @@ struct DesktopBackend::Impl {
     return n;
   }
 
+  Audio* audioService() { return audio ? static_cast<Audio*>(audio.get()) : lateAudio.get(); }
+
   // Shows what was drawn; the window itself appears with its first frame.
   void present() {
     if (!shown) {
@@ -364,6 +368,11 @@ DesktopBackend::DesktopBackend(DesktopConfig cfg) : impl_(std::make_unique<Impl>
         SDL_PushEvent(&e);
       });
   }
+  // The player's sound card opens meanwhile, off the way of the first frame. A script opens
+  // it before its first frame, so what it hears does not depend on timing.
+  const std::filesystem::path assets = m.cfg.assetDir.empty() ? findAssetDir(m.cfg.argv0) : m.cfg.assetDir;
+  if (m.cfg.audio && !m.cfg.scripted)
+    m.lateAudio = std::make_unique<AsyncAudio>(m.queue, findMusicDir(assets, m.cfg.argv0), assets / "sfx");
 
   int w = std::max(1, m.cfg.screenW), h = std::max(1, m.cfg.screenH);
   if (!m.cfg.scripted) {
@@ -381,21 +390,25 @@ DesktopBackend::DesktopBackend(DesktopConfig cfg) : impl_(std::make_unique<Impl>
   // software renderer, which draws the same picture without loading any GL.
   std::string why;
   Canvas canvas = openCanvas(kWindowTitle, w, h, m.cfg.renderer, m.realEvents, &why);
-  if (!canvas.renderer) throw DesktopError(why);
+  if (!canvas.renderer) {
+    m.lateAudio.reset();
+    throw DesktopError(why);
+  }
   m.window = canvas.window;
   m.renderer = canvas.renderer;
   m.softwareRenderer = canvas.software;
   SDL_SetRenderDrawBlendMode(m.renderer, SDL_BLENDMODE_BLEND);
   SDL_StopTextInput();  // on only while a name field is focused
 
-  m.assets = m.cfg.assetDir.empty() ? findAssetDir(m.cfg.argv0) : m.cfg.assetDir;
+  m.assets = assets;
   m.fonts = std::make_unique<FontSet>(m.cfg.fontPath);
   m.text = std::make_unique<TextRenderer>(m.renderer, *m.fonts);
   m.looks = std::make_unique<LookLibrary>(m.renderer, m.assets / "looks");
   m.scene = std::make_unique<SceneRenderer>(m.renderer, *m.looks, *m.text);
 
-  m.audio = std::make_unique<SdlAudio>(m.queue, findMusicDir(m.assets, m.cfg.argv0), m.assets / "sfx",
-                                       m.cfg.audio);
+  if (!m.lateAudio)
+    m.audio = std::make_unique<SdlAudio>(m.queue, findMusicDir(m.assets, m.cfg.argv0), m.assets / "sfx",
+                                         m.cfg.audio);
   m.ads = std::make_unique<AdSimulator>(m.adEvents, m.queue, m.cfg.ads);
   m.ads->setTimed(!m.cfg.scripted);
   m.net = std::make_unique<NetWorker>(m.queue);
@@ -422,6 +435,7 @@ DesktopBackend::~DesktopBackend() {
   m.downloads.reset();
   m.reach.reset();
   m.net.reset();
+  m.lateAudio.reset();
   m.audio.reset();
   m.scene.reset();
   m.looks.reset();
@@ -434,7 +448,7 @@ DesktopBackend::~DesktopBackend() {
 Services DesktopBackend::services() {
   Impl& m = *impl_;
   Services s;
-  s.audio = m.audio.get();
+  s.audio = m.audioService();
   s.ads = m.ads.get();
   s.adEvents = &m.adEvents;
   s.analytics = &m.analytics;
