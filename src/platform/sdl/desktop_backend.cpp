@@ -405,6 +405,7 @@ DesktopBackend::DesktopBackend(DesktopConfig cfg) : impl_(std::make_unique<Impl>
   m.text = std::make_unique<TextRenderer>(m.renderer, *m.fonts);
   m.looks = std::make_unique<LookLibrary>(m.renderer, m.assets / "looks");
   m.scene = std::make_unique<SceneRenderer>(m.renderer, *m.looks, *m.text);
+  m.scene->setWholePixels(m.softwareRenderer);
 
   if (!m.lateAudio)
     m.audio = std::make_unique<SdlAudio>(m.queue, findMusicDir(m.assets, m.cfg.argv0), m.assets / "sfx",

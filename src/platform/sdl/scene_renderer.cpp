@@ -140,7 +140,7 @@ void SceneRenderer::drawClip(const Clip* c, const Paint& parent, const Clip* foc
         SDL_SetTextureAlphaMod(t, mod(p.alpha));
         SDL_FRect dst{std::min(X, X + W), std::min(Y, Y + H), std::abs(W), std::abs(H)};
         int flip = (W < 0 ? SDL_FLIP_HORIZONTAL : 0) | (H < 0 ? SDL_FLIP_VERTICAL : 0);
-        SDL_RenderCopyExF(renderer_, t, nullptr, &dst, 0, nullptr, SDL_RendererFlip(flip));
+        copy(t, dst, flip);
         any = true;
       }
     }
@@ -152,7 +152,7 @@ void SceneRenderer::drawClip(const Clip* c, const Paint& parent, const Clip* foc
       SDL_SetTextureColorMod(t, mod(p.r), mod(p.g), mod(p.b));
       SDL_SetTextureAlphaMod(t, mod(p.alpha));
       SDL_FRect dst{std::min(X, X + W), std::min(Y, Y + H), std::abs(W), std::abs(H)};
-      SDL_RenderCopyF(renderer_, t, nullptr, &dst);
+      copy(t, dst);
       any = true;
       inset = LookLibrary::panelInset(tw, th);
     }
@@ -175,7 +175,7 @@ void SceneRenderer::drawClip(const Clip* c, const Paint& parent, const Clip* foc
       SDL_SetTextureAlphaMod(t, mod(p.alpha));
       SDL_SetTextureColorMod(t, mod(p.r), mod(p.g), mod(p.b));
       SDL_FRect dst{X, Y, std::abs(W), std::abs(H)};
-      SDL_RenderCopyF(renderer_, t, nullptr, &dst);
+      copy(t, dst);
     }
   }
   SDL_FRect box{std::min(X, X + W), std::min(Y, Y + H), std::abs(W), std::abs(H)};
@@ -202,8 +202,24 @@ bool SceneRenderer::drawPicture(const Clip* c, const Paint& p, float X, float Y,
   SDL_SetTextureColorMod(t, mod(p.r), mod(p.g), mod(p.b));
   SDL_SetTextureAlphaMod(t, mod(p.alpha));
   SDL_FRect dst{std::min(X, X + W), std::min(Y, Y + H), std::abs(W), std::abs(H)};
-  SDL_RenderCopyF(renderer_, t, nullptr, &dst);
+  copy(t, dst);
   return true;
+}
+
+void SceneRenderer::copy(SDL_Texture* t, const SDL_FRect& dst, int flip) {
+  if (!wholePixels_) {
+    SDL_RenderCopyExF(renderer_, t, nullptr, &dst, 0, nullptr, SDL_RendererFlip(flip));
+    return;
+  }
+  int x0 = int(std::lround(dst.x)), y0 = int(std::lround(dst.y));
+  SDL_Rect r{x0, y0, int(std::lround(dst.x + dst.w)) - x0, int(std::lround(dst.y + dst.h)) - y0};
+  // A texture made at the drawn size is copied as it is, not scaled by a pixel.
+  int tw = 0, th = 0;
+  if (SDL_QueryTexture(t, nullptr, nullptr, &tw, &th) == 0 && std::abs(tw - r.w) <= 1 && std::abs(th - r.h) <= 1) {
+    r.w = tw;
+    r.h = th;
+  }
+  SDL_RenderCopyEx(renderer_, t, nullptr, &r, 0, nullptr, SDL_RendererFlip(flip));
 }
 
 void SceneRenderer::drawText(const Clip* c, const SDL_FRect& box, const SDL_FRect& frame, float gsy,

@@ -26,6 +26,9 @@ class SceneRenderer {
  public:
   SceneRenderer(SDL_Renderer* renderer, LookLibrary& looks, TextRenderer& text);
   void setView(const View& v) { view_ = v; }
+  // Places every look on whole pixels (for SDL's software renderer, which would cut the
+  // fractions off each edge, leaving a pixel of the backdrop, and scale instead of copy).
+  void setWholePixels(bool on) { wholePixels_ = on; }
   const View& view() const { return view_; }
 
   // A hash of everything drawn; `realMs` drives the caret's blink.
@@ -58,6 +61,8 @@ class SceneRenderer {
   void drawClip(const Clip* c, const Paint& parent, const Clip* focus, bool caretOn);
   // A clip holding a decoded picture draws the picture in place of its look.
   bool drawPicture(const Clip* c, const Paint& p, float X, float Y, float W, float H);
+  // Copies a texture to `dst`, at whole pixels and 1:1 when its size allows, if asked to.
+  void copy(SDL_Texture* t, const SDL_FRect& dst, int flip = SDL_FLIP_NONE);
   void drawText(const Clip* c, const SDL_FRect& box, const SDL_FRect& frame, float gsy, const Paint& p,
                 SDL_Color base, bool caret, bool centered);
 
@@ -67,6 +72,7 @@ class SceneRenderer {
   PictureTextures pictures_;
   View view_;
   int drawn_ = 0;
+  bool wholePixels_ = false;
   std::vector<DrawnText> texts_;
 };
 
