@@ -351,6 +351,8 @@ DesktopBackend::DesktopBackend(DesktopConfig cfg) : impl_(std::make_unique<Impl>
   if (!noDisplay.empty()) throw DesktopError(noDisplay);
   Impl& m = *impl_;
   m.cfg = std::move(cfg);
+  // Fontconfig reads its caches while SDL talks to the window system.
+  std::jthread fontWarm(warmFontLookup);
   if (m.cfg.fps <= 0) m.cfg.fps = 30;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -401,6 +403,7 @@ DesktopBackend::DesktopBackend(DesktopConfig cfg) : impl_(std::make_unique<Impl>
   SDL_StopTextInput();  // on only while a name field is focused
 
   m.assets = assets;
+  fontWarm.join();
   m.fonts = std::make_unique<FontSet>(m.cfg.fontPath);
   m.text = std::make_unique<TextRenderer>(m.renderer, *m.fonts);
   m.looks = std::make_unique<LookLibrary>(m.renderer, m.assets / "looks");

@@ -65,6 +65,8 @@ std::optional<FontFile> findCjkFont() {
   return match("", "zh-cn", U'林');
 }
 
+void warmFontLookup() { FcInit(); }
+
 std::optional<FontFile> findLatinFont() {
   if (auto f = match("DejaVu Sans", "en", U'A')) return f;
   return match("", "en", U'A');

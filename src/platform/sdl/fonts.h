@@ -23,6 +23,9 @@ struct FontFile {
 std::optional<FontFile> findCjkFont();
 // DejaVu Sans, else whatever fontconfig offers for Latin text.
 std::optional<FontFile> findLatinFont();
+// Loads fontconfig's configuration and caches, the slow part of the first lookup. May run on
+// another thread, before any font is looked up, to get it out of the way.
+void warmFontLookup();
 
 class FontSet {
  public:
