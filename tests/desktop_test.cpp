@@ -43,6 +43,7 @@
 #include "platform/sdl/fonts.h"
 #include "platform/sdl/looks.h"
 #include "platform/sdl/net.h"
+#include "platform/sdl/raster_cache.h"
 #include "platform/sdl/scene_renderer.h"
 #include "platform/sdl/synth.h"
 #include "platform/sdl/text_layout.h"
@@ -719,6 +720,52 @@ TEST_F(LookLibraryTest, RasterisesAtTheDrawnSizeAndCaches) {
   SDL_Color corner = drawnAt(square, 250, 250);
   EXPECT_NEAR(corner.r, 255, 2);
   EXPECT_NEAR(corner.g, 128, 3);
+}
+
+// A launch's first frame keeps its looks on disk; the next launch draws them without
+// rasterising, the very same pixels. A changed look, another size or a damaged entry is
+// rasterised again, and what the last first frame did not draw is cleared away.
+TEST_F(LookLibraryTest, TheFirstFramesLooksAreKeptForTheNextLaunch) {
+  writeFile(dir / "bg.svg", solid("#ff8000"));
+  writeFile(dir / "old.svg", solid("#00ff00"));
+  const fs::path cacheDir = dir / "cache";
+  auto launch = [&](const char* look, int w, uint64_t* rasterised) {
+    RasterCache cache(cacheDir);
+    LookLibrary looks(renderer, dir);
+    looks.setDiskCache(&cache);
+    SDL_Texture* t = looks.texture(*looks.find(look, 1, ""), w, 100);
+    looks.setDiskCache(nullptr);
+    cache.finish();
+    *rasterised = looks.rasterised();
+    return drawnAt(t, 10, 10);
+  };
+  auto entries = [&] {
+    size_t n = 0;
+    for (const auto& e : fs::directory_iterator(cacheDir)) n += e.path().extension() == ".raster";
+    return n;
+  };
+  uint64_t rasterised = 0;
+  launch("old", 200, &rasterised);
+  SDL_Color first = launch("bg", 200, &rasterised);
+  EXPECT_EQ(rasterised, 1u);
+  EXPECT_EQ(entries(), 1u) << "the entry the last first frame did not draw is gone";
+  SDL_Color again = launch("bg", 200, &rasterised);
+  EXPECT_EQ(rasterised, 0u) << "the kept pixels were not used";
+  EXPECT_EQ(again.r, first.r);
+  EXPECT_EQ(again.g, first.g);
+  EXPECT_EQ(again.b, first.b);
+
+  launch("bg", 210, &rasterised);  // another window size
+  EXPECT_EQ(rasterised, 1u);
+  writeFile(dir / "bg.svg", solid("#0000ff"));  // the look changed
+  SDL_Color blue = launch("bg", 210, &rasterised);
+  EXPECT_EQ(rasterised, 1u);
+  EXPECT_NEAR(blue.b, 255, 2);
+  for (const auto& e : fs::directory_iterator(cacheDir)) fs::resize_file(e.path(), 100);  // damaged
+  blue = launch("bg", 210, &rasterised);
+  EXPECT_EQ(rasterised, 1u);
+  EXPECT_NEAR(blue.b, 255, 2);
+  EXPECT_EQ(entries(), 1u);
 }
 
 TEST_F(LookLibraryTest, PanelsArePastelAndStablePerLook) {

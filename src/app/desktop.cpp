@@ -23,6 +23,8 @@ int runDesktop(const AppOptions& o) {
   cfg.ads = o.ads;
   cfg.scripted = scripted;
   sdl::parseRendererChoice(o.renderer, cfg.renderer);  // checked with the command line
+  // The player's launches show their first frame from the looks the last one kept.
+  if (!scripted) cfg.frameCache = defaultCacheDir() / "first-frame";
   // The bundled card pictures are fetched as file:// addresses from this folder only.
   cfg.cardFolder = config::cardFolder;
 

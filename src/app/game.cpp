@@ -14,6 +14,12 @@ std::filesystem::path defaultSaveDir() {
   return std::filesystem::path(".velmora");
 }
 
+std::filesystem::path defaultCacheDir() {
+  if (const char* x = std::getenv("XDG_CACHE_HOME"); x && *x) return std::filesystem::path(x) / "velmora";
+  if (const char* h = std::getenv("HOME"); h && *h) return std::filesystem::path(h) / ".cache" / "velmora";
+  return std::filesystem::path(".velmora-cache");
+}
+
 Game::Game(GameOptions opt, Services backend) : opt_(std::move(opt)) {
   if (!opt_.cardHost.empty()) setCardHost(opt_.cardHost);
   if (opt_.saveDir.empty())

@@ -28,6 +28,8 @@ struct GameOptions {
 // The per-user data folder named by the application ID ($XDG_DATA_HOME/velmora or
 // ~/.local/share/velmora).
 std::filesystem::path defaultSaveDir();
+// The per-user cache folder ($XDG_CACHE_HOME/velmora, else ~/.cache/velmora).
+std::filesystem::path defaultCacheDir();
 
 class Game {
  public:

@@ -24,6 +24,7 @@
 #include "platform/sdl/fonts.h"
 #include "platform/sdl/looks.h"
 #include "platform/sdl/net.h"
+#include "platform/sdl/raster_cache.h"
 #include "platform/sdl/scene_renderer.h"
 #include "platform/sdl/text_renderer.h"
 #include "platform/sdl/view.h"
@@ -67,6 +68,7 @@ struct DesktopBackend::Impl {
   SDL_Renderer* renderer = nullptr;
   bool softwareRenderer = false;
   bool shown = false;  // the window shows from its first presented frame on
+  std::unique_ptr<RasterCache> frameCache;  // until the first frame is shown
   bool realEvents = true;  // false for drivers without a window system (offscreen, dummy)
 
   GameThreadQueue queue;
@@ -313,6 +315,12 @@ struct DesktopBackend::Impl {
       shown = true;
     }
     SDL_RenderPresent(renderer);
+    if (frameCache) {
+      // The first frame is out: keep its looks for the next launch, off its way.
+      looks->setDiskCache(nullptr);
+      frameCache->finish();
+      frameCache.reset();
+    }
   }
 
   // Draws and shows the stage when anything changed (or when forced); false when nothing
@@ -328,6 +336,7 @@ struct DesktopBackend::Impl {
     }
     lastSignature = sig;
     forceDraw = false;
+    if (frameCache) looks->setDiskCache(frameCache.get());
     scene->draw(*stage, real);
     ads->draw(renderer, *text, *looks, view);
     ++drawn;
@@ -409,6 +418,7 @@ DesktopBackend::DesktopBackend(DesktopConfig cfg) : impl_(std::make_unique<Impl>
   m.looks = std::make_unique<LookLibrary>(m.renderer, m.assets / "looks");
   m.scene = std::make_unique<SceneRenderer>(m.renderer, *m.looks, *m.text);
   m.scene->setWholePixels(m.softwareRenderer);
+  if (!m.cfg.frameCache.empty()) m.frameCache = std::make_unique<RasterCache>(m.cfg.frameCache);
 
   if (!m.lateAudio)
     m.audio = std::make_unique<SdlAudio>(m.queue, findMusicDir(m.assets, m.cfg.argv0), m.assets / "sfx",

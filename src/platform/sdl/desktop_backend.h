@@ -30,6 +30,8 @@ struct DesktopConfig {
   bool scripted = false;
   bool audio = true;                  // false: do not open an audio device
   bool nativeDialogs = true;          // false: the exit confirmation only counts (tests)
+  // Where the looks of the first frame are kept for the next launch; empty: nowhere.
+  std::filesystem::path frameCache;
   // Auto draws with the GPU where there is one, else with SDL's software renderer.
   RendererChoice renderer = RendererChoice::Auto;
   std::filesystem::path assetDir;     // empty: found next to the program

@@ -11,6 +11,7 @@
 #include <SDL_image.h>
 
 #include "platform/sdl/assets.h"
+#include "platform/sdl/raster_cache.h"
 
 namespace vm::sdl {
 
@@ -110,15 +111,19 @@ SDL_Texture* LookLibrary::rasterise(const std::string& key, const std::string& b
   auto it = textures_.find(key);
   if (it == textures_.end()) {
     Entry e;
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
-    SDL_Surface* s = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
-    if (rw) SDL_RWclose(rw);
+    SDL_Surface* s = disk_ ? disk_->load(bytes, w, h) : nullptr;
+    if (!s) {
+      SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+      s = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
+      if (rw) SDL_RWclose(rw);
+      if (s && disk_) disk_->store(bytes, w, h, s);
+      ++rasterised_;
+    }
     if (s) {
       e.tex = SDL_CreateTextureFromSurface(renderer_, s);
       SDL_FreeSurface(s);
       if (e.tex) SDL_SetTextureBlendMode(e.tex, SDL_BLENDMODE_BLEND);
     }
-    ++rasterised_;
     it = textures_.emplace(key, e).first;
   }
   it->second.lastUsed = frame_;

@@ -14,6 +14,8 @@
 
 namespace vm::sdl {
 
+class RasterCache;
+
 class LookLibrary {
  public:
   LookLibrary(SDL_Renderer* renderer, std::filesystem::path looksDir);
@@ -45,6 +47,9 @@ class LookLibrary {
   // A rounded box of given colours at w x h pixels (cached); radius in pixels.
   SDL_Texture* box(SDL_Color fill, SDL_Color stroke, int w, int h, float radius, float strokeW);
   void endFrame();
+  // While set, looks are first sought in `cache` and what is rasterised is kept there (the
+  // backend sets it for a launch's first frame).
+  void setDiskCache(RasterCache* cache) { disk_ = cache; }
 
   uint64_t rasterised() const { return rasterised_; }
   const std::filesystem::path& dir() const { return dir_; }
@@ -64,6 +69,7 @@ class LookLibrary {
   std::unordered_map<std::string, Entry> textures_;
   uint64_t frame_ = 0;
   uint64_t rasterised_ = 0;
+  RasterCache* disk_ = nullptr;
 };
 
 }  // namespace vm::sdl
