@@ -264,8 +264,11 @@ bool showsAFrame(Display* d, Window w, XImage* before) {
 
 // Process start to the first presented frame in a real window: the player's launch (a first
 // run, the intro, audio as the machine has it), timed from exec until the window first shows
-// a pixel of its own, polled from outside through the X server.
+// a pixel of its own, polled from outside through the X server. cold:1 starts each run with
+// an empty cache folder, as the very first launch does (the first frame's looks are not kept
+// yet); cold:0 uses the player's own, as every later launch does.
 void BM_WindowedStartToFirstFrame(benchmark::State& state) {
+  const bool cold = state.range(0) != 0;
   Display* d = XOpenDisplay(nullptr);
   if (!d) {
     state.SkipWithError("no X display ($DISPLAY): skipped");
@@ -281,9 +284,11 @@ void BM_WindowedStartToFirstFrame(benchmark::State& state) {
     XSync(d, True);
     std::string saveDir = (fs::temp_directory_path() / ("velmora-bench-first-" + std::to_string(::getpid()))).string();
     fs::remove_all(saveDir);
+    std::vector<std::string> env = childEnv(true);
+    if (cold) env.push_back("XDG_CACHE_HOME=" + saveDir + "/cache");
     auto t0 = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    if (!spawnQuiet(pid, {VELMORA_EXE, "--save-dir", saveDir}, childEnv(true))) {
+    if (!spawnQuiet(pid, {VELMORA_EXE, "--save-dir", saveDir}, env)) {
       state.SkipWithError("cannot start velmora");
       break;
     }
@@ -339,7 +344,7 @@ void BM_WindowedStartToFirstFrame(benchmark::State& state) {
   }
   XCloseDisplay(d);
 }
-BENCHMARK(BM_WindowedStartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_WindowedStartToFirstFrame)->ArgName("cold")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->DisplayAggregatesOnly(true);
 #endif
 
 // Peak resident memory of a run that reaches the full park and stays there 12 s of game time.

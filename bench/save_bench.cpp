@@ -77,6 +77,14 @@ void BM_Flush(benchmark::State& state, bool durable) {
 BENCHMARK_CAPTURE(BM_Flush, plain, false);
 BENCHMARK_CAPTURE(BM_Flush, durable, true);
 
+// The part of a flush that is not the file system: the record as the text the file holds.
+void BM_SerializeRecord(benchmark::State& state) {
+  vm::SaveStore store;
+  fillRecord(store);
+  for (auto _ : state) benchmark::DoNotOptimize(store.all().dump(1));
+}
+BENCHMARK(BM_SerializeRecord)->Unit(benchmark::kMicrosecond);
+
 // The floor: bytes to a temp file, then a rename over the file (synced when durable).
 bool rawWriteRename(const fs::path& dir, const std::string& text, bool durable) {
   const std::string file = (dir / "save.json").string(), tmp = file + ".tmp";

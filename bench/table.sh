@@ -34,7 +34,8 @@ run() {  # name filter: every repetition the benchmark asks for, once more per r
     --benchmark_out_format=json >/dev/null 2>&1 || true
 }
 for _ in $(seq "$rounds"); do
-  run first '^BM_WindowedStartToFirstFrame/'
+  run first '^BM_WindowedStartToFirstFrame/cold:0/'
+  run cold '^BM_WindowedStartToFirstFrame/cold:1/'
   run idle '^BM_IdleCpuWithAWholeLine/'
   run park '^BM_ParkCpu/'
   run rss '^BM_ResidentMemoryAtThePark/'
@@ -70,15 +71,17 @@ def ms(r):  # real time of a row in milliseconds
     unit = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[r.get("time_unit", "ns")]
     return r["real_time"] * unit
 
-first = reps("first")
+first, cold = reps("first"), reps("cold")
 idle, park, rss = reps("idle"), reps("park"), reps("rss")
 flush, raw = reps("flush"), reps("raw")
 ff = statistics.median([ms(r) for r in first]) if first else None
+fc = statistics.median([ms(r) for r in cold]) if cold else None
 fl = statistics.median([ms(r) for r in flush]) if flush else None
 rw = statistics.median([ms(r) for r in raw]) if raw else None
 
 table = [
     ("first presented frame (ms from exec)", ff, "<= 110", lambda v: v <= 110, len(first)),
+    ("  the same, very first launch (ms)", fc, "", None, len(cold)),
     ("idle CPU, whole line shown (% of a core)", med(idle, "cpu_percent_of_one_core"), "", None, len(idle)),
     ("idle wake-ups per second", med(idle, "wakeups_per_s"), "", None, len(idle)),
     ("park CPU, 21 walkers (% of a core)", med(park, "cpu_percent_of_one_core"), "<= 10", lambda v: v <= 10, len(park)),
