@@ -18,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <random>
 #include <regex>
 #include <set>
@@ -25,6 +26,10 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include "app/driver.h"
 #include "boys/profile.h"
@@ -1085,6 +1090,11 @@ TEST(DesktopRenderer, SoftwareGlIsToldByItsNameOrByNoGpuDevice) {
 TEST(DesktopRenderer, AutoDrawsInSoftwareWithoutADisplayAndTheWindowShowsWithItsFirstFrame) {
   useOffscreenDrivers();
   for (RendererChoice choice : {RendererChoice::Auto, RendererChoice::Gpu}) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The GL driver is unloaded before the leak check, so what it keeps has no owner to name.
+    std::optional<__lsan::ScopedDisabler> glLeaks;
+    if (choice == RendererChoice::Gpu) glLeaks.emplace();
+#endif
     DesktopConfig cfg;
     cfg.scripted = true;
     cfg.audio = false;

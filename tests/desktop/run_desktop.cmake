@@ -43,7 +43,10 @@ if(DEFINED COMPARE)
   file(MAKE_DIRECTORY "${SAVE_DIR}")
   file(REMOVE "${gl_shot}")
   execute_process(
+    # The GL driver is unloaded before a sanitizer build's leak check, so what it keeps cannot be
+    # told from our own allocations; the software run of the same script keeps the leak check.
     COMMAND "${CMAKE_COMMAND}" -E env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+            "ASAN_OPTIONS=$ENV{ASAN_OPTIONS}:detect_leaks=0"
             "${VELMORA}" --script "${SCRIPT}" --save-dir "${SAVE_DIR}" --screenshot "${gl_shot}"
             --renderer gpu
     RESULT_VARIABLE result ERROR_VARIABLE gl_err)

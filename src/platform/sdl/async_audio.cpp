@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <SDL.h>
+
 namespace vm::sdl {
 
 AsyncAudio::AsyncAudio(GameThreadQueue& queue, std::filesystem::path musicDir, std::filesystem::path sfxDir) {
@@ -13,6 +15,8 @@ AsyncAudio::AsyncAudio(GameThreadQueue& queue, std::filesystem::path musicDir, s
     queue.post([this, slot] {
       if (slot.lock()) adopt();
     });
+    // SDL keeps per-thread state (its error text) for threads it did not start; free it here.
+    SDL_TLSCleanup();
   });
 }
 
