@@ -153,6 +153,7 @@ void runLoopFor(benchmark::State& state, DesktopGame& g, int seconds) {
     be->requestQuit();
   });
   int drawn0 = be->framesDrawn(), ran0 = be->framesDrawn() + be->framesSkipped();
+  double redrawn0 = be->windowsRedrawn();
   Usage u0 = usage();
   auto t0 = std::chrono::steady_clock::now();
   be->run();
@@ -164,6 +165,9 @@ void runLoopFor(benchmark::State& state, DesktopGame& g, int seconds) {
   // The stopper thread's own wake-up is one of these.
   state.counters["wakeups_per_s"] = (u1.wakeups - u0.wakeups) / wall;
   state.counters["frames_drawn"] = be->framesDrawn() - drawn0;
+  // How much of the window a drawn frame redrew on average (1: all of it).
+  if (be->framesDrawn() > drawn0)
+    state.counters["redrawn_share"] = (be->windowsRedrawn() - redrawn0) / (be->framesDrawn() - drawn0);
   // Frames the loop ran; the others passed with nothing to do.
   state.counters["frames_run"] = be->framesDrawn() + be->framesSkipped() - ran0;
 }
@@ -397,10 +401,14 @@ void BM_FullParkFrame(benchmark::State& state) {
     return;
   }
   vm::Stage& stage = g.game->stage();
+  int drawn0 = g.backend->framesDrawn();
+  double redrawn0 = g.backend->windowsRedrawn();
   for (auto _ : state) {
     stage.runFrame();
     g.backend->afterFrame();
   }
+  if (g.backend->framesDrawn() > drawn0)
+    state.counters["redrawn_share"] = (g.backend->windowsRedrawn() - redrawn0) / (g.backend->framesDrawn() - drawn0);
 }
 BENCHMARK(BM_FullParkFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->Repetitions(5)->DisplayAggregatesOnly(true);
 

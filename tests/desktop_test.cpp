@@ -48,6 +48,7 @@
 #include "platform/sdl/fonts.h"
 #include "platform/sdl/looks.h"
 #include "platform/sdl/net.h"
+#include "platform/sdl/painter.h"
 #include "platform/sdl/raster_cache.h"
 #include "platform/sdl/scene_renderer.h"
 #include "platform/sdl/synth.h"
@@ -1118,6 +1119,82 @@ TEST(DesktopRenderer, AutoDrawsInSoftwareWithoutADisplayAndTheWindowShowsWithIts
   }
 }
 
+// ---- redrawing what changed ---------------------------------------------------------------
+
+// Frames as lists of copies: texture `t` (a name, never drawn) at a rectangle.
+PaintOp copyOp(uintptr_t t, SDL_Rect r, Uint8 alpha = 255) {
+  PaintOp op;
+  op.kind = PaintOp::Copy;
+  op.tex = reinterpret_cast<SDL_Texture*>(t);
+  op.rect = r;
+  op.colour.a = alpha;
+  return op;
+}
+
+bool covers(const std::vector<SDL_Rect>& rects, const SDL_Rect& r) {
+  // Every pixel of r lies in some rectangle of `rects`.
+  for (int y = r.y; y < r.y + r.h; ++y)
+    for (int x = r.x; x < r.x + r.w; ++x) {
+      SDL_Point p{x, y};
+      bool in = false;
+      for (const SDL_Rect& d : rects) in = in || SDL_PointInRect(&p, &d);
+      if (!in) return false;
+    }
+  return true;
+}
+
+TEST(DesktopDamage, TheRectanglesCoverEveryChangedPixelAndLittleElse) {
+  const SDL_Rect window{0, 0, 720, 1280};
+  const PaintOp bg = copyOp(1, window);
+  const PaintOp a = copyOp(2, {100, 100, 80, 140}), b = copyOp(3, {400, 600, 80, 140});
+  auto moved = [](PaintOp op, int dx, int dy) {
+    op.rect.x += dx;
+    op.rect.y += dy;
+    return op;
+  };
+  struct Case {
+    const char* name;
+    std::vector<PaintOp> before, after;
+    std::vector<SDL_Rect> mustCover;
+    long long atMost;  // pixels the rectangles may cover in all
+  };
+  PaintOp faded = a;
+  faded.colour.a = 128;
+  PaintOp clippedA = a, clippedA2 = moved(a, 30, 0);
+  clippedA.clipped = clippedA2.clipped = true;
+  clippedA.clip = clippedA2.clip = SDL_Rect{0, 0, 150, 1280};
+  std::vector<PaintOp> many{bg}, manyMoved{bg};
+  for (int i = 0; i < 40; ++i) {
+    PaintOp w = copyOp(uintptr_t(10 + i), {(i % 8) * 90, 100 + (i / 8) * 230, 60, 100});
+    many.push_back(w);
+    manyMoved.push_back(moved(w, 2, 1));
+  }
+  const Case cases[] = {
+      {"nothing changed", {bg, a, b}, {bg, a, b}, {}, 0},
+      {"a walker moved", {bg, a, b}, {bg, moved(a, 3, 2), b}, {a.rect, moved(a, 3, 2).rect}, 90 * 150},
+      {"a walker faded", {bg, a, b}, {bg, faded, b}, {a.rect}, 80 * 140},
+      {"a walker left", {bg, a, b}, {bg, b}, {a.rect}, 80 * 140},
+      {"a walker came", {bg, b}, {bg, a, b}, {a.rect}, 80 * 140},
+      {"two walkers crossed in depth", {bg, a, moved(a, 40, 0)}, {bg, moved(a, 40, 0), a},
+       {SDL_Rect{140, 100, 40, 140}}, 2 * 80 * 140},
+      {"a clipped walker moved", {bg, clippedA}, {bg, clippedA2}, {SDL_Rect{100, 100, 50, 140}}, 50 * 140},
+      {"forty walkers moved", many, manyMoved, {}, 40 * 80 * 120},
+      {"the backdrop changed", {bg, a}, {copyOp(99, window), a}, {window}, 720 * 1280},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<SDL_Rect> d = damage(c.before, c.after, window, 24);
+    EXPECT_LE(d.size(), 24u);
+    long long total = 0;
+    for (const SDL_Rect& r : d) total += (long long)r.w * r.h;
+    EXPECT_LE(total, c.atMost);
+    for (const SDL_Rect& r : c.mustCover) EXPECT_TRUE(covers(d, r)) << r.x << "," << r.y;
+    if (std::string(c.name) == "forty walkers moved") {
+      for (size_t i = 1; i < many.size(); ++i) EXPECT_TRUE(covers(d, manyMoved[i].rect)) << i;
+    }
+  }
+}
+
 // ---- the frame loop ------------------------------------------------------------------------
 
 // With nothing to do the loop sleeps through frames instead of running them, yet the clock
@@ -1262,11 +1339,11 @@ class DesktopRun : public ::testing::Test {
     if (!ok) ADD_FAILURE() << driver->error();
     return ok;
   }
-  Shot shoot(const std::string& name) {
+  Shot shoot(const std::string& name, bool redraw = true) {
     if (shotDir.empty()) shotDir = tempDir("shots");
     fs::path f = shotDir / (name + ".png");
     std::string err;
-    EXPECT_TRUE(backend->screenshot(f, &err)) << err;
+    EXPECT_TRUE(backend->screenshot(f, &err, redraw)) << err;
     return loadShot(f);
   }
   Clip* find(const std::string& dotted) {
@@ -1431,6 +1508,55 @@ frames 90
 )"));
   Shot park = shoot("park");
   EXPECT_GT(park.colours({0, 0, 720, 1280}), 60u) << "the park looks blank";
+}
+
+// On the software renderer a frame redraws only what changed over the frame the window
+// keeps; what the window shows is still exactly a whole redraw of the scene, through the
+// walkers' walking and the rush window opening over the park.
+TEST_F(DesktopRun, TheSoftwareRendererRedrawsWhatChangedAndShowsTheWholeFrame) {
+  start();
+  ASSERT_EQ(backend->rendererName(), "software");
+  ASSERT_TRUE(run(R"(
+save set ft true
+save set fname "林"
+save set mname "小雨"
+save set car 1
+save set car1lev 3
+save set kpkp 3
+save set cmc 3
+save set ct 1800
+save set coin 500
+until title 5000
+ad dismiss-splash
+frames 2
+tap startBtn
+until game 3000
+frames 20
+)"));
+  auto sameAsWhole = [&](const std::string& what) {
+    Shot kept = shoot(what + "-kept", /*redraw=*/false);
+    Shot whole = shoot(what + "-whole");
+    ASSERT_EQ(kept.px.size(), whole.px.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < kept.px.size(); ++i) differ += kept.px[i] != whole.px[i];
+    EXPECT_EQ(differ, 0u) << what << ": pixels the partial redraws left stale";
+  };
+  const int drawn0 = backend->framesDrawn();
+  const double redrawn0 = backend->windowsRedrawn();
+  for (int round = 0; round < 4; ++round) {
+    ASSERT_TRUE(run("frames 9"));
+    sameAsWhole("walking " + std::to_string(round));
+  }
+  const int drawn = backend->framesDrawn() - drawn0;
+  ASSERT_GT(drawn, 20);
+  // Each forced whole redraw counts one window; the walking frames redrew parts of it.
+  EXPECT_LT((backend->windowsRedrawn() - redrawn0 - 4) / (drawn - 4), 0.6);
+
+  ASSERT_NE(find("cusBtn"), nullptr);
+  ASSERT_TRUE(run("tap cusBtn\nframes 5"));
+  sameAsWhole("the rush window opening");
+  ASSERT_TRUE(run("frames 12"));
+  sameAsWhole("the rush window shown");
 }
 
 TEST_F(DesktopRun, WindowInputReachesTheGame) {

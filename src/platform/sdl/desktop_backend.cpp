@@ -24,6 +24,7 @@
 #include "platform/sdl/fonts.h"
 #include "platform/sdl/looks.h"
 #include "platform/sdl/net.h"
+#include "platform/sdl/painter.h"
 #include "platform/sdl/raster_cache.h"
 #include "platform/sdl/scene_renderer.h"
 #include "platform/sdl/text_renderer.h"
@@ -69,6 +70,13 @@ struct DesktopBackend::Impl {
   bool softwareRenderer = false;
   bool shown = false;  // the window shows from its first presented frame on
   std::unique_ptr<RasterCache> frameCache;  // until the first frame is shown
+  // The software renderer keeps the last frame in the window: what drew it, and the parts of
+  // the window the frame being drawn changes.
+  std::vector<PaintOp> keptOps;
+  uint64_t keptAds = 0;
+  bool kept = false;
+  std::vector<SDL_Rect> changed;
+  double changedShare = 0;  // windows' worth redrawn, summed over the frames drawn
   bool realEvents = true;  // false for drivers without a window system (offscreen, dummy)
 
   GameThreadQueue queue;
@@ -314,7 +322,13 @@ struct DesktopBackend::Impl {
       SDL_ShowWindow(window);
       shown = true;
     }
-    SDL_RenderPresent(renderer);
+    if (softwareRenderer && shown && !changed.empty()) {
+      // Only what changed goes to the window.
+      SDL_RenderFlush(renderer);
+      SDL_UpdateWindowSurfaceRects(window, changed.data(), int(changed.size()));
+    } else {
+      SDL_RenderPresent(renderer);
+    }
     if (frameCache) {
       // The first frame is out: keep its looks for the next launch, off its way.
       looks->setDiskCache(nullptr);
@@ -335,10 +349,49 @@ struct DesktopBackend::Impl {
       return false;
     }
     lastSignature = sig;
+    const bool whole = force || forceDraw;
     forceDraw = false;
     if (frameCache) looks->setDiskCache(frameCache.get());
+    if (softwareRenderer) return drawChanges(whole, real);
     scene->draw(*stage, real);
     ads->draw(renderer, *text, *looks, view);
+    ++drawn;
+    return true;
+  }
+
+  // The software renderer's frame: the scene is recorded, compared with the frame the window
+  // keeps, and drawn again only where they differ (the ads on top there too). False when no
+  // pixel changed.
+  bool drawChanges(bool whole, int64_t real) {
+    Painter& painter = scene->painter();
+    painter.startRecording();
+    scene->draw(*stage, real);
+    painter.stopRecording();
+    std::vector<PaintOp> ops = painter.ops();
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    const SDL_Rect all{0, 0, w, h};
+    const uint64_t adSig = ads->signature();
+    if (whole || !kept || adSig != keptAds)
+      changed.assign(1, all);
+    else
+      changed = damage(keptOps, ops, all);
+    for (const SDL_Rect& r : changed) {
+      painter.replay(ops, r);
+      SDL_RenderSetClipRect(renderer, &r);
+      ads->draw(renderer, *text, *looks, view);
+    }
+    SDL_RenderSetClipRect(renderer, nullptr);
+    keptOps = std::move(ops);
+    keptAds = adSig;
+    kept = true;
+    if (changed.empty()) {
+      ++skipped;
+      return false;
+    }
+    double share = 0;
+    for (const SDL_Rect& r : changed) share += double(r.w) * double(r.h) / (double(w) * double(h));
+    changedShare += share;
     ++drawn;
     return true;
   }
@@ -569,9 +622,9 @@ int DesktopBackend::run() {
   return 0;
 }
 
-bool DesktopBackend::screenshot(const std::filesystem::path& file, std::string* error) {
+bool DesktopBackend::screenshot(const std::filesystem::path& file, std::string* error, bool redraw) {
   Impl& m = *impl_;
-  m.drawNow(true);
+  if (redraw) m.drawNow(true);
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(m.renderer, &w, &h);
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -633,6 +686,7 @@ int DesktopBackend::framesDrawn() const { return impl_->drawn; }
 int DesktopBackend::framesSkipped() const { return impl_->skipped; }
 uint64_t DesktopBackend::textLinesRendered() const { return impl_->text->linesRendered(); }
 bool DesktopBackend::windowShown() const { return impl_->shown; }
+double DesktopBackend::windowsRedrawn() const { return impl_->changedShare; }
 std::string DesktopBackend::rendererName() const {
   SDL_RendererInfo info;
   return SDL_GetRendererInfo(impl_->renderer, &info) == 0 ? info.name : "";

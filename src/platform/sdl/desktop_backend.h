@@ -75,7 +75,8 @@ class DesktopBackend {
   // Draws the stage now (also when nothing changed) and shows it.
   void draw(bool force = true);
   // Writes what the window shows to a PNG file; false (with a message) on failure.
-  bool screenshot(const std::filesystem::path& file, std::string* error = nullptr);
+  // `redraw` false writes the window as it stands, without drawing it first.
+  bool screenshot(const std::filesystem::path& file, std::string* error = nullptr, bool redraw = true);
   // Ends the run: the game hears "background" (so it saves), then run() returns. May be
   // called from any thread.
   void requestQuit();
@@ -94,6 +95,9 @@ class DesktopBackend {
   uint64_t textLinesRendered() const;
   std::string rendererName() const;  // SDL's name of the renderer drawing: "software", "opengl"
   bool windowShown() const;          // false until the first frame is presented
+  // The software renderer redraws only what changed: the share of the window it redrew,
+  // summed over the frames it drew (a whole frame counts 1).
+  double windowsRedrawn() const;
   const ScreenInfo& screenInfo() const;
   // The texts the last drawn frame placed, with their boxes and frames.
   const std::vector<SceneRenderer::DrawnText>& drawnTexts() const;

@@ -56,6 +56,24 @@ std::string sizedSvg(const std::string& svg, int w, int h, int ownW, int ownH) {
   return svg.substr(0, open) + tag + svg.substr(close);
 }
 
+// Whether every pixel of a surface is fully opaque.
+bool coversEveryPixel(SDL_Surface* s) {
+  if (!s->format->Amask) return true;
+  if (s->format->BytesPerPixel != 4 || SDL_LockSurface(s) != 0) return false;
+  bool all = true;
+  const Uint32 mask = s->format->Amask;
+  for (int y = 0; all && y < s->h; ++y) {
+    const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const char*>(s->pixels) + size_t(y) * size_t(s->pitch));
+    for (int x = 0; x < s->w; ++x)
+      if ((row[x] & mask) != mask) {
+        all = false;
+        break;
+      }
+  }
+  SDL_UnlockSurface(s);
+  return all;
+}
+
 }  // namespace
 
 LookLibrary::LookLibrary(SDL_Renderer* renderer, std::filesystem::path looksDir)
@@ -121,6 +139,7 @@ SDL_Texture* LookLibrary::rasterise(const std::string& key, const std::string& b
     }
     if (s) {
       e.tex = SDL_CreateTextureFromSurface(renderer_, s);
+      if (e.tex && coversEveryPixel(s)) opaque_.insert(e.tex);
       SDL_FreeSurface(s);
       if (e.tex) SDL_SetTextureBlendMode(e.tex, SDL_BLENDMODE_BLEND);
     }
@@ -206,6 +225,7 @@ void LookLibrary::endFrame() {
   if (frame_ % 30 != 0) return;
   for (auto it = textures_.begin(); it != textures_.end();) {
     if (frame_ - it->second.lastUsed > kKeepFrames) {
+      opaque_.erase(it->second.tex);
       if (it->second.tex) SDL_DestroyTexture(it->second.tex);
       it = textures_.erase(it);
     } else {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <SDL.h>
 
@@ -51,6 +52,9 @@ class LookLibrary {
   // backend sets it for a launch's first frame).
   void setDiskCache(RasterCache* cache) { disk_ = cache; }
 
+  // Whether a texture of this library covers every one of its pixels (no transparency).
+  bool opaque(SDL_Texture* t) const { return opaque_.count(t) != 0; }
+
   uint64_t rasterised() const { return rasterised_; }
   const std::filesystem::path& dir() const { return dir_; }
 
@@ -67,6 +71,7 @@ class LookLibrary {
   std::unordered_map<std::string, std::optional<Svg>> files_;      // file name -> contents
   std::unordered_map<std::string, const Svg*> resolved_;           // look|state|label -> file
   std::unordered_map<std::string, Entry> textures_;
+  std::unordered_set<SDL_Texture*> opaque_;
   uint64_t frame_ = 0;
   uint64_t rasterised_ = 0;
   RasterCache* disk_ = nullptr;

@@ -56,7 +56,9 @@ Uint8 mod(float v) { return Uint8(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 }  // namespace
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, LookLibrary& looks, TextRenderer& text)
-    : renderer_(renderer), looks_(looks), text_(text), pictures_(renderer) {}
+    : renderer_(renderer), painter_(renderer), looks_(looks), text_(text), pictures_(renderer) {
+  text_.setPainter(&painter_);
+}
 
 uint64_t SceneRenderer::signature(const Stage& stage, int64_t realMs) const {
   Hasher hs;
@@ -80,20 +82,18 @@ SDL_Rect SceneRenderer::pixelRect(const Clip& c) const {
 void SceneRenderer::draw(const Stage& stage, int64_t realMs) {
   drawn_ = 0;
   texts_.clear();
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_SetRenderDrawColor(renderer_, kBars.r, kBars.g, kBars.b, 255);
-  SDL_RenderClear(renderer_);
+  painter_.clip(nullptr);
+  painter_.clear(kBars);
   SDL_Rect vis{int(view_.vx), int(view_.vy), int(std::ceil(view_.vw)), int(std::ceil(view_.vh))};
-  SDL_SetRenderDrawColor(renderer_, kBackdrop.r, kBackdrop.g, kBackdrop.b, 255);
-  SDL_RenderFillRect(renderer_, &vis);
-  SDL_RenderSetClipRect(renderer_, &vis);
+  painter_.fill(vis, kBackdrop);
+  painter_.clip(&vis);
   if (const Clip* root = stage.root()) {
     const Clip* focus = stage.focusedField();
     bool caretOn = (realMs / 500) % 2 == 0;
     Paint top{0, 0, 1, 1, 1, 1, 1, 1, SDL_FRect{view_.vx, view_.vy, view_.vw, view_.vh}};
     drawClip(root, top, focus, caretOn);
   }
-  SDL_RenderSetClipRect(renderer_, nullptr);
+  painter_.clip(nullptr);
   looks_.endFrame();
   pictures_.endFrame();
   text_.endFrame();
@@ -208,7 +208,7 @@ bool SceneRenderer::drawPicture(const Clip* c, const Paint& p, float X, float Y,
 
 void SceneRenderer::copy(SDL_Texture* t, const SDL_FRect& dst, int flip) {
   if (!wholePixels_) {
-    SDL_RenderCopyExF(renderer_, t, nullptr, &dst, 0, nullptr, SDL_RendererFlip(flip));
+    painter_.copy(t, dst, flip);
     return;
   }
   int x0 = int(std::lround(dst.x)), y0 = int(std::lround(dst.y));
@@ -219,7 +219,14 @@ void SceneRenderer::copy(SDL_Texture* t, const SDL_FRect& dst, int flip) {
     r.w = tw;
     r.h = th;
   }
-  SDL_RenderCopyEx(renderer_, t, nullptr, &r, 0, nullptr, SDL_RendererFlip(flip));
+  // A look without transparency, drawn at full opacity, is copied over what is beneath
+  // instead of blended with it: the same pixels at a fraction of the cost.
+  Uint8 a = 255;
+  SDL_GetTextureAlphaMod(t, &a);
+  const bool plain = a == 255 && looks_.opaque(t);
+  if (plain) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+  painter_.copy(t, r, flip);
+  if (plain) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
 }
 
 void SceneRenderer::drawText(const Clip* c, const SDL_FRect& box, const SDL_FRect& frame, float gsy,
@@ -260,15 +267,13 @@ void SceneRenderer::drawText(const Clip* c, const SDL_FRect& box, const SDL_FRec
     // Underline what the input method is still composing.
     float compW = 0;
     for (char32_t cp : utf8::decodeLenient(c->composition)) compW += text_.fonts().advance(cp, px);
-    SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
     SDL_FRect u{lineX + lastW - compW, lineTop + float(laid.lineHeight) - 3, compW, 2};
-    SDL_RenderFillRectF(renderer_, &u);
+    painter_.fill(u, col);
   }
   if (caret) {
-    SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
     SDL_FRect r{lineX + lastW + 1, lineTop + float(laid.lineHeight) * 0.12f, std::max(2.0f, px / 14.0f),
                 float(laid.lineHeight) * 0.76f};
-    SDL_RenderFillRectF(renderer_, &r);
+    painter_.fill(r, col);
   }
 }
 

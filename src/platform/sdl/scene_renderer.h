@@ -11,6 +11,7 @@
 #include <SDL.h>
 
 #include "platform/sdl/looks.h"
+#include "platform/sdl/painter.h"
 #include "platform/sdl/picture_textures.h"
 #include "platform/sdl/text_renderer.h"
 #include "platform/sdl/view.h"
@@ -30,6 +31,9 @@ class SceneRenderer {
   // fractions off each edge, leaving a pixel of the backdrop, and scale instead of copy).
   void setWholePixels(bool on) { wholePixels_ = on; }
   const View& view() const { return view_; }
+
+  // Where draw() goes: to the window, or recorded (see Painter).
+  Painter& painter() { return painter_; }
 
   // A hash of everything drawn; `realMs` drives the caret's blink.
   uint64_t signature(const Stage& stage, int64_t realMs) const;
@@ -67,6 +71,7 @@ class SceneRenderer {
                 SDL_Color base, bool caret, bool centered);
 
   SDL_Renderer* renderer_;
+  Painter painter_;
   LookLibrary& looks_;
   TextRenderer& text_;
   PictureTextures pictures_;

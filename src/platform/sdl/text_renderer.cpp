@@ -177,7 +177,10 @@ SDL_FRect TextRenderer::drawAt(const Laid& laid, float x, float top, float w, bo
     SDL_SetTextureColorMod(t, color.r, color.g, color.b);
     SDL_SetTextureAlphaMod(t, color.a);
     SDL_FRect dst{std::round(lx), std::round(ly), float(tw), float(th)};
-    SDL_RenderCopyF(renderer_, t, nullptr, &dst);
+    if (painter_)
+      painter_->copy(t, dst);
+    else
+      SDL_RenderCopyF(renderer_, t, nullptr, &dst);
     if (laid.inkBottoms[i] <= laid.inkTops[i]) continue;
     SDL_FRect r{dst.x, dst.y + laid.inkTops[i], dst.w, laid.inkBottoms[i] - laid.inkTops[i]};
     if (!any) {

@@ -10,6 +10,7 @@
 #include <SDL.h>
 
 #include "platform/sdl/fonts.h"
+#include "platform/sdl/painter.h"
 
 namespace vm::sdl {
 
@@ -49,6 +50,8 @@ class TextRenderer {
   SDL_FRect drawAt(const Laid& laid, float x, float top, float w, bool center, SDL_Color color);
   // One rendered line (white glyphs on transparency), cached; null for an empty line.
   SDL_Texture* lineTexture(const std::string& line, int px, int* w, int* h);
+  // Where lines are drawn from now on; none: straight to the renderer.
+  void setPainter(Painter* p) { painter_ = p; }
   // Call once per drawn frame: lines not used for a while are dropped.
   void endFrame();
 
@@ -64,6 +67,7 @@ class TextRenderer {
   SDL_Surface* renderLine(const std::string& line, int px);
 
   SDL_Renderer* renderer_;
+  Painter* painter_ = nullptr;
   FontSet& fonts_;
   std::unordered_map<std::string, Entry> cache_;
   uint64_t frame_ = 0;
