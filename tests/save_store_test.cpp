@@ -277,6 +277,30 @@ TEST_F(SaveDir, TheBackupIsTheRecordThatLoadedOrTheOneADurableFlushReplaced) {
   EXPECT_TRUE(warnings_.empty()) << allWarnings();
 }
 
+// The file is written from each key's kept text; after every change it still holds exactly
+// the record's JSON text, nested values and escapes included.
+TEST_F(SaveDir, TheFileHoldsTheRecordsTextAfterEveryChange) {
+  SaveStore store = open();
+  const std::vector<std::pair<std::string, json>> changes = {
+      {"coin", 1},
+      {"pname", "小明 \"quoted\"\n\t\\"},
+      {"objd", {{"normal", {{"1", 2}, {"3", 1}}}, {"rare", json::object()}}},
+      {"coin", 2},
+      {"objd", {{"normal", {{"1", 3}, {"3", 1}}}, {"rare", {{"2", 1}}}, {"list", {1, {2, 3}, json::array()}}}},
+      {"", "empty key"},
+      {"a", nullptr},
+      {"ratio", 0.1},
+  };
+  ASSERT_TRUE(store.flush());
+  EXPECT_EQ(readBytes(file_), "{}\n");
+  for (const auto& [key, value] : changes) {
+    store.set(key, value);
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(readBytes(file_), store.all().dump(1) + "\n") << "after setting " << key;
+  }
+  EXPECT_EQ(open().all(), store.all());
+}
+
 TEST_F(SaveDir, AFolderRemovedWhileRunningIsMadeAgain) {
   file_ = dir_ / "sub" / "save.json";
   SaveStore store = open();

@@ -343,6 +343,7 @@ void SaveStore::set(std::string_view key, json value) {
     warn_("value for save key \"" + k.get<std::string>() + "\" is not valid UTF-8; bad bytes replaced");
   }
   const std::string& name = k.get_ref<const std::string&>();
+  pieces_.erase(name);
   json& slot = data_[name];
   slot = std::move(value);
   if (observer_) observer_(name, slot);
@@ -360,6 +361,32 @@ void SaveStore::flushFailed(const std::string& what) {
   warn_("cannot write save file " + file_.string() + ": " + what);
 }
 
+std::string SaveStore::fileText() {
+  if (data_.empty()) return "{}";
+  std::string out = "{\n";
+  bool first = true;
+  for (auto it = data_.begin(); it != data_.end(); ++it) {
+    auto [piece, fresh] = pieces_.try_emplace(it.key());
+    if (fresh) {
+      // The key's line as dump(1) writes it inside the record: one space in, and every line
+      // of a nested value one space further.
+      std::string value = it.value().dump(1);
+      std::string& p = piece->second;
+      p = ' ' + json(it.key()).dump() + ": ";
+      p.reserve(p.size() + value.size() + 8);
+      for (char c : value) {
+        p.push_back(c);
+        if (c == '\n') p.push_back(' ');
+      }
+    }
+    if (!first) out += ",\n";
+    out += piece->second;
+    first = false;
+  }
+  out += "\n}";
+  return out;
+}
+
 bool SaveStore::write(bool durable) {
   if (file_.empty()) return true;  // in-memory record
   if (blocked_) {
@@ -367,7 +394,7 @@ bool SaveStore::write(bool durable) {
     return false;
   }
 
-  std::string text = data_.dump(1);
+  std::string text = fileText();
   text.push_back('\n');
 
   fs::path dir = file_.parent_path();

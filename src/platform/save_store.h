@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
@@ -77,11 +78,15 @@ class SaveStore {
   void load();
   bool write(bool durable);
   void flushFailed(const std::string& what);
+  // The record as the file holds it (what data_.dump(1) gives), put together from each key's
+  // own text, which is kept from flush to flush until that key is set again.
+  std::string fileText();
 
   std::filesystem::path file_;
   Warn warn_;
   Observer observer_;
   nlohmann::json data_ = nlohmann::json::object();
+  std::unordered_map<std::string, std::string> pieces_;  // key -> its text in the file
   bool mainIsOurs_ = false;     // the file on disk was loaded intact or written by us
   bool backupPending_ = false;  // the record that loaded is not yet kept as the backup
   bool flushWarned_ = false;    // one warning per run of failed flushes
