@@ -1490,22 +1490,7 @@ TEST_F(DesktopRun, TypingRendersEachCharacterOnceAndAWholeLineStopsDrawing) {
 
 TEST_F(DesktopRun, TheParkIsDrawn) {
   start();
-  ASSERT_TRUE(run(R"(
-save set ft true
-save set fname "林"
-save set mname "小雨"
-save set car 1
-save set car1lev 1
-save set kpkp 3
-save set cmc 3
-save set ct 1800
-until title 5000
-ad dismiss-splash
-frames 2
-tap startBtn
-until game 3000
-frames 90
-)"));
+  ASSERT_TRUE(run(std::string(kToPark) + "frames 90\n"));
   Shot park = shoot("park");
   EXPECT_GT(park.colours({0, 0, 720, 1280}), 60u) << "the park looks blank";
 }
