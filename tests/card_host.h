@@ -30,6 +30,7 @@ class TestCardHost {
   enum class Answer {
     Picture,         // 200, the picture, with its length
     PictureChunked,  // 200, the picture, without a length
+    PictureChunkedCut,  // 200, half the picture without a length, then the connection drops
     NotFound,        // 404
     ServerError,     // 500 with a short text
     Html,            // 200, an HTML page
@@ -89,6 +90,12 @@ class TestCardHost {
           }
           size_t n = std::min<size_t>(4096, pic.size() - offset);
           return sink.write(pic.data() + offset, n);
+        });
+        return;
+      case Answer::PictureChunkedCut:
+        res.set_chunked_content_provider("image/jpeg", [pic](size_t offset, httplib::DataSink& sink) {
+          if (offset >= pic.size() / 2) return false;  // drops the connection mid-body
+          return sink.write(pic.data() + offset, std::min<size_t>(4096, pic.size() / 2 - offset));
         });
         return;
       case Answer::NotFound:

@@ -185,7 +185,8 @@ TEST_F(RealCardHost, EveryAnswerOfTheHostEndsWhereTheViewerRules) {
       {"a body over the limit without a length", Answer::OverCapChunked, "err"},
       {"a stall after some bytes", Answer::Stall, "err"},
       {"slow but steady", Answer::SlowSteady, "picture"},
-      {"the picture without a length", Answer::PictureChunked, "err"},
+      {"the picture without a length", Answer::PictureChunked, "picture"},
+      {"a body without a length cut short", Answer::PictureChunkedCut, "err"},
   };
   std::vector<Answer> answers;
   for (const Case& c : cases) answers.push_back(c.answer);

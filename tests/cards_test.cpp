@@ -794,7 +794,8 @@ TEST_F(ViewerTest, GaugeFollowsTheFlooredPercentageAndThePictureShowsOnceComplet
   const Report reports[] = {
       {0, 400, 0, 0},       {198, 400, 49, 0.49f},
       {116, 400, 28, 0.28f},  // 0.29 * 100 lies just below 29
-      {0, 0, 28, 0.28f},      // no total: nothing to measure
+      {0, 0, 28, 0.f},        // no total: only that bytes arrive
+      {262144, 0, 28, 0.45f},  // ... creeping towards full, never there
       {396, 400, 99, 0.99f},  {400, 400, 100, 1},
   };
   for (const Report& r : reports) {
@@ -849,8 +850,8 @@ TEST_F(ViewerTest, OnlyACompleteDecodablePictureIsShownEverythingElseEndsOnTheEr
   const Case cases[] = {
       {"a real picture", {{0, n}, {n / 2, n}, {n, n}}, pic, "picture"},
       {"padded to its announced size", {{400, 400}}, picture(400), "picture"},
-      {"no total announced", {{n / 2, 0}, {n, 0}}, pic, "err"},
-      {"no report at all", {}, pic, "err"},
+      {"no total announced", {{n / 2, 0}, {n, 0}}, pic, "picture"},
+      {"no report at all", {}, pic, "picture"},
       {"empty body", {{0, 0}}, std::vector<unsigned char>{}, "err"},
       {"an HTML page", {{int64_t(html.size()), int64_t(html.size())}},
        std::vector<unsigned char>(html.begin(), html.end()), "err"},

@@ -182,8 +182,12 @@ void CardViewer::progressHandler(int64_t done, int64_t total) {
     return;
   }
   total_ = total;
-  // Without a total there is nothing to measure; the gauge stays where it is.
-  if (total <= 0) return;
+  if (total <= 0) {
+    // Without a total there is nothing to measure: the gauge only shows that bytes keep
+    // coming, creeping towards full without reaching it until the download completes.
+    loadGage_->scaleX = float(0.9 * double(done) / double(done + kUnknownTotalHalfBytes));
+    return;
+  }
   percent = std::floor(double(done) / double(total) * 100.0);
   loadGage_->scaleX = float(std::clamp(percent * 0.01, 0.0, 1.0));
   if (percent == 100) ++count;
@@ -192,12 +196,17 @@ void CardViewer::progressHandler(int64_t done, int64_t total) {
 void CardViewer::completeHandler(const std::vector<unsigned char>& bytes) {
   if (state() != 2 || !loader_) return;
   download_ = 0;
-  // Shown only when every byte the host announced came and the bytes are a picture.
+  // Shown only when the download completed (with every byte the host announced, when it
+  // announced a size) and the bytes are a picture.
   const int64_t size = int64_t(bytes.size());
-  if (total_ <= 0) return ioerror("the host announced no size");
   if (bytes.empty()) return ioerror("the answer was empty");
   if (size > limits_.maxBytes) return ioerror("the picture is larger than the limit");
-  if (size != total_) return ioerror("the picture came incomplete");
+  if (total_ > 0 && size != total_) return ioerror("the picture came incomplete");
+  if (total_ <= 0) {
+    // A download of unknown size is whole once it completes: the gauge fills.
+    percent = 100;
+    loadGage_->scaleX = 1;
+  }
   std::string why;
   std::shared_ptr<const DecodedPicture> pic = decodePicture(bytes, &why);
   if (!pic) return ioerror(why);

@@ -1,9 +1,9 @@
 // The card viewer: downloads one card's picture over HTTPS while a gauge shows the progress,
 // shows it until the next release anywhere, or shows an error notice with an OK button when
-// the download fails. A picture shows only when its download completed with every byte the
-// host announced and the bytes decode as a picture; an error, a stall, a missing total, an
-// empty or oversized body and undecodable bytes all end on the error step. Nothing is
-// cached: every opening downloads again.
+// the download fails. A picture shows only when its download completed (with every byte the
+// host announced, when it announced a size) and the bytes decode as a picture; an error, a
+// stall, an empty or oversized body and undecodable bytes all end on the error step. Nothing
+// is cached: every opening downloads again.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +39,9 @@ class CardViewer : public Clip {
   // Starts the download again when the viewer is idle; does nothing while it is busy.
   void reopen();
   bool idle() const { return state() == 1; }
+
+  // Bytes at which the gauge of a download without a total stands half way to its 90 %.
+  static constexpr int64_t kUnknownTotalHalfBytes = 256 * 1024;
 
   double percent = 0;  // the last floored percentage
   int count = 0;       // progress reports of 100 % in this opening
