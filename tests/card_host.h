@@ -64,6 +64,12 @@ class TestCardHost {
   void serve(const std::string& path, Answer a) {
     server_->Get(path, [this, a](const httplib::Request&, httplib::Response& res) { answer(a, res); });
   }
+  // Answers `path` with a redirect (302) to `to`, an address on this host or elsewhere.
+  void redirect(const std::string& path, const std::string& to) {
+    server_->Get(path, [this, to](const httplib::Request&, httplib::Response& res) {
+      res.set_redirect(to.rfind("/", 0) == 0 ? host() + to : to);
+    });
+  }
   void start() {
     port_ = server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("the test card host cannot listen");
