@@ -115,6 +115,7 @@ class CardDesktop : public ::testing::Test {
     cfg.scripted = true;
     cfg.nativeDialogs = false;
     cfg.assetDir = VELMORA_ASSET_DIR;
+    cfg.musicDir = VELMORA_MUSIC_DIR;
     backend = std::make_unique<vm::sdl::DesktopBackend>(cfg);
     net = std::make_unique<vm::sdl::NetWorker>(queue);
     net->allowFiles(dir / "cards");
@@ -204,7 +205,7 @@ bool overlaps(const SDL_FRect& a, const SDL_FRect& b) {
 TEST_F(CardDesktop, TheViewerFitsAnyPictureInItsFrameClearOfThePagesTitleAndBackButton) {
   // The build's own picture of N card 1 when it has one, else one made here; and pictures of
   // other shapes and sizes, as other hosts serve them.
-  fs::path built = fs::path(vm::config::cardFolder) / "pirk" / "g-n1.jpg";
+  fs::path built = fs::path(VELMORA_CARD_DIR) / "pirk" / "g-n1.jpg";
   struct Case {
     const char* name;
     int screenW, screenH;
