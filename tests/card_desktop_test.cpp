@@ -130,6 +130,7 @@ class CardDesktop : public ::testing::Test {
     cfg.scripted = true;
     cfg.nativeDialogs = false;
     cfg.assetDir = VELMORA_ASSET_DIR;
+    cfg.musicDir = VELMORA_MUSIC_DIR;
     backend = std::make_unique<vm::sdl::DesktopBackend>(cfg);
     net = std::make_unique<vm::sdl::NetWorker>(queue);
     net->allowFiles(dir / "cards");
@@ -190,7 +191,7 @@ class CardDesktop : public ::testing::Test {
 
 TEST_F(CardDesktop, TheViewerDrawsTheDownloadedPictureAtItsPlaceAndSize) {
   // The build's own picture of N card 1 when it has one, else one made here.
-  fs::path built = fs::path(vm::config::cardFolder) / "pirk" / "g-n1.jpg";
+  fs::path built = fs::path(VELMORA_CARD_DIR) / "pirk" / "g-n1.jpg";
   std::vector<unsigned char> jpeg = fs::exists(built) ? readBytes(built) : bandedPicture();
   {
     std::ofstream out(dir / "cards" / "pirk" / "g-n1.jpg", std::ios::binary);

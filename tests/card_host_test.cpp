@@ -56,7 +56,7 @@ std::vector<unsigned char> readBytes(const fs::path& p) {
 // A card picture as the host serves it: the build's own rendering of N card 1 when there is
 // one, else a 600x800 JPEG made here.
 std::vector<unsigned char> cardPicture() {
-  fs::path built = fs::path(vm::config::cardFolder) / "pirk" / "g-n1.jpg";
+  fs::path built = fs::path(VELMORA_CARD_DIR) / "pirk" / "g-n1.jpg";
   if (fs::exists(built)) return readBytes(built);
   const int w = 600, h = 800;
   std::vector<unsigned char> px(size_t(w) * h * 3);

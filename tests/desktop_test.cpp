@@ -1104,6 +1104,7 @@ TEST(DesktopRenderer, AutoDrawsInSoftwareWithoutADisplayAndTheWindowShowsWithIts
     cfg.scripted = true;
     cfg.audio = false;
     cfg.assetDir = VELMORA_ASSET_DIR;
+    cfg.musicDir = VELMORA_MUSIC_DIR;
     cfg.renderer = choice;
     DesktopBackend be(cfg);
     if (choice == RendererChoice::Auto) {
@@ -1209,6 +1210,7 @@ TEST(DesktopLoop, IdleFramesPassWithoutRunningAndTheNextTimerStillFires) {
   cfg.nativeDialogs = false;
   cfg.audio = false;
   cfg.assetDir = VELMORA_ASSET_DIR;
+  cfg.musicDir = VELMORA_MUSIC_DIR;
   DesktopBackend be(cfg);
   SaveStore save;
   StageConfig sc;
@@ -1376,6 +1378,7 @@ class DesktopRun : public ::testing::Test {
     cfg.scripted = scripted;
     cfg.nativeDialogs = false;
     cfg.assetDir = VELMORA_ASSET_DIR;
+    cfg.musicDir = VELMORA_MUSIC_DIR;
     backend = std::make_unique<DesktopBackend>(cfg);
     GameOptions go;
     go.stage.startMs = 1'700'000'000'000;

@@ -434,9 +434,19 @@ DesktopBackend::DesktopBackend(DesktopConfig cfg) : impl_(std::make_unique<Impl>
   }
   // The player's sound card opens meanwhile, off the way of the first frame. A script opens
   // it before its first frame, so what it hears does not depend on timing.
-  const std::filesystem::path assets = m.cfg.assetDir.empty() ? findAssetDir(m.cfg.argv0) : m.cfg.assetDir;
+  if (m.cfg.assetDir.empty()) {
+    try {
+      GameData data = findGameData(executableDir(m.cfg.argv0), "");
+      m.cfg.assetDir = data.assets;
+      if (m.cfg.musicDir.empty()) m.cfg.musicDir = data.music;
+    } catch (const MissingData& e) {
+      throw DesktopError(e.what());
+    }
+  }
+  if (m.cfg.musicDir.empty()) m.cfg.musicDir = m.cfg.assetDir / "music";
+  const std::filesystem::path assets = m.cfg.assetDir;
   if (m.cfg.audio && !m.cfg.scripted)
-    m.lateAudio = std::make_unique<AsyncAudio>(m.queue, findMusicDir(assets, m.cfg.argv0), assets / "sfx");
+    m.lateAudio = std::make_unique<AsyncAudio>(m.queue, m.cfg.musicDir, assets / "sfx");
 
   int w = std::max(1, m.cfg.screenW), h = std::max(1, m.cfg.screenH);
   if (!m.cfg.scripted) {
@@ -474,7 +484,7 @@ DesktopBackend::DesktopBackend(DesktopConfig cfg) : impl_(std::make_unique<Impl>
   if (!m.cfg.frameCache.empty()) m.frameCache = std::make_unique<RasterCache>(m.cfg.frameCache);
 
   if (!m.lateAudio)
-    m.audio = std::make_unique<SdlAudio>(m.queue, findMusicDir(m.assets, m.cfg.argv0), m.assets / "sfx",
+    m.audio = std::make_unique<SdlAudio>(m.queue, m.cfg.musicDir, m.assets / "sfx",
                                          m.cfg.audio);
   m.ads = std::make_unique<AdSimulator>(m.adEvents, m.queue, m.cfg.ads);
   m.ads->setTimed(!m.cfg.scripted);

@@ -34,7 +34,8 @@ struct DesktopConfig {
   std::filesystem::path frameCache;
   // Auto draws with the GPU where there is one, else with SDL's software renderer.
   RendererChoice renderer = RendererChoice::Auto;
-  std::filesystem::path assetDir;     // empty: found next to the program
+  std::filesystem::path assetDir;     // looks/ and sfx/; empty: the program's own data
+  std::filesystem::path musicDir;     // the rendered tracks; empty: beside assetDir's looks
   std::filesystem::path cardFolder;   // file:// addresses inside it are fetched (the bundled cards)
   std::string argv0;
 };
