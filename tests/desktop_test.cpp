@@ -2148,14 +2148,14 @@ TEST_F(DesktopNet, OnlyHttpsIsFetchedAndAnswersArriveOnTheGameThread) {
   std::string error;
   bool completed = false;
   Downloads::Callbacks cb;
-  cb.complete = [&](const std::vector<unsigned char>&) { completed = true; };
+  cb.complete = [&](std::shared_ptr<const vm::DecodedPicture>) { completed = true; };
   cb.error = [&](const std::string& e) { error = e; };
-  dl.start("http://example.com/pic.jpg", cb);
+  dl.start("http://example.com/pic.jpg", {}, cb);
   EXPECT_TRUE(error.empty()) << "reported outside the game thread's turn";
   ASSERT_TRUE(pumpUntil([&] { return !error.empty(); }, 2000));
   EXPECT_FALSE(completed);
   error.clear();
-  dl.start("file:///etc/passwd", cb);
+  dl.start("file:///etc/passwd", {}, cb);
   ASSERT_TRUE(pumpUntil([&] { return !error.empty(); }, 2000));
   EXPECT_FALSE(completed);
 }
@@ -2193,8 +2193,8 @@ TEST_F(DesktopNet, DownloadsWithProgressFromALocalServerAndCertificatesAreChecke
     std::string error;
     Downloads::Callbacks untrusted;
     untrusted.error = [&](const std::string& e) { error = e; };
-    untrusted.complete = [&](const std::vector<unsigned char>&) { error = "completed"; };
-    dl.start(server.url("pic.jpg"), untrusted);
+    untrusted.complete = [&](std::shared_ptr<const vm::DecodedPicture>) { error = "completed"; };
+    dl.start(server.url("pic.jpg"), {}, untrusted);
     ASSERT_TRUE(pumpUntil([&] { return !error.empty(); }, 8000));
     EXPECT_NE(error, "completed") << "an untrusted certificate was accepted";
 
@@ -2202,17 +2202,15 @@ TEST_F(DesktopNet, DownloadsWithProgressFromALocalServerAndCertificatesAreChecke
     std::vector<unsigned char> body;
     std::vector<std::pair<int64_t, int64_t>> progress;
     bool done = false;
-    Downloads::Callbacks cb;
-    cb.progress = [&](int64_t d, int64_t t) { progress.push_back({d, t}); };
-    cb.complete = [&](const std::vector<unsigned char>& b) {
-      body = b;
+    NetWorker::Request req;
+    req.url = server.url("pic.jpg");
+    req.progress = [&](int64_t d, int64_t t) { progress.push_back({d, t}); };
+    req.done = [&](NetWorker::Result r) {
+      EXPECT_TRUE(r.ok) << r.error;
+      body = std::move(r.body);
       done = true;
     };
-    cb.error = [&](const std::string& e) {
-      ADD_FAILURE() << e;
-      done = true;
-    };
-    dl.start(server.url("pic.jpg"), cb);
+    net.submit(std::move(req));
     ASSERT_TRUE(pumpUntil([&] { return done; }, 8000));
     EXPECT_EQ(body.size(), 150000u);
     ASSERT_FALSE(progress.empty());
@@ -2221,8 +2219,8 @@ TEST_F(DesktopNet, DownloadsWithProgressFromALocalServerAndCertificatesAreChecke
     error.clear();
     Downloads::Callbacks missing;
     missing.error = [&](const std::string& e) { error = e; };
-    missing.complete = [&](const std::vector<unsigned char>&) { error = "completed"; };
-    dl.start(server.url("no-such.jpg"), missing);
+    missing.complete = [&](std::shared_ptr<const vm::DecodedPicture>) { error = "completed"; };
+    dl.start(server.url("no-such.jpg"), {}, missing);
     ASSERT_TRUE(pumpUntil([&] { return !error.empty(); }, 8000));
     EXPECT_NE(error, "completed") << "a missing picture counted as downloaded";
 
@@ -2246,8 +2244,8 @@ TEST_F(DesktopNet, ScriptedAnswersTakeOverTheNetwork) {
   EXPECT_EQ(answer, 0);
   bool got = false;
   Downloads::Callbacks cb;
-  cb.complete = [&](const std::vector<unsigned char>& b) { got = !b.empty(); };
-  dl.start("https://img.example/pirk/g-n1.jpg", cb);
+  cb.complete = [&](std::shared_ptr<const vm::DecodedPicture> p) { got = p != nullptr; };
+  dl.start("https://img.example/pirk/g-n1.jpg", {}, cb);
   EXPECT_EQ(dl.held(), 1u);
   EXPECT_TRUE(dl.answerOldest(true));
   EXPECT_TRUE(got);
