@@ -1,4 +1,4 @@
-# Installing the game as a desktop game.
+# Installing the game as a desktop game, and its Debian package.
 #   <prefix>/bin/velmora (<prefix>/games/velmora when the prefix is /usr, as Debian has it)
 #   <prefix>/share/velmora/{looks,cards,music}     the data, found from ../share/velmora
 #   <prefix>/share/applications/<id>.desktop        the menu entry
@@ -69,3 +69,31 @@ foreach(px IN LISTS VELMORA_ICON_SIZES)
 endforeach()
 install(FILES "${pkg_src}/icon.svg" DESTINATION share/icons/hicolor/scalable/apps RENAME ${VELMORA_APP_ID}.svg)
 install(FILES "${pkg_src}/copyright" "${pkg_out}/changelog.gz" DESTINATION share/doc/velmora)
+
+# --- the Debian package: cpack -G DEB ------------------------------------------------------
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME velmora)
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_VENDOR "the velmora developers")
+set(CPACK_PACKAGE_CONTACT "${VELMORA_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "food cart and romance game in Simplified Chinese")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "The heroine runs the food cart she took over from her parents in a park.
+Swipe customers to the counter for coins, and get to know the six boys who
+walk among them: talk with them, give them gifts and open their stories.
+There is a cart shop, a card gacha with an album, and an album that replays
+the stories already seen.")
+set(CPACK_PACKAGE_DIRECTORY "${PROJECT_BINARY_DIR}/package")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_INSTALL_PREFIX /usr)
+set(CPACK_SET_DESTDIR ON)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VELMORA_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${VELMORA_HOMEPAGE}")
+# The libraries from what the program links; the fonts it draws its text with, found
+# through fontconfig at run time.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk, fonts-dejavu-core")
+include(CPack)
