@@ -114,7 +114,7 @@ class ParkScreen : public Clip, public ParkOps {
   void noteEmptiedPark();
   void showCoins();
   void orderByDepth();
-  void restart();
+  void restart();  // after the rush: saves, takes every walker off and builds the park again
   void fruitSet(int64_t n);
   void charaSet();
   void refreshTalks();
