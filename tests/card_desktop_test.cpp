@@ -28,6 +28,7 @@
 #include "cards/card_record.h"
 #include "cards/card_viewer.h"
 #include "platform/picture.h"
+#include "platform/sdl/assets.h"
 #include "platform/sdl/desktop_backend.h"
 #include "platform/sdl/event_queue.h"
 #include "platform/sdl/looks.h"
@@ -115,18 +116,16 @@ class CardDesktop : public ::testing::Test {
     fs::create_directories(dir / "cards" / "pirk");
   }
   void TearDown() override {
-    driver.reset();
-    game.reset();
-    downloads.reset();
-    net.reset();
-    backend.reset();
+    stop();
     vm::setCardHost(hostBefore);
     fs::remove_all(dir);
   }
   // The desktop window on a script, its card pictures downloaded through libcurl from a
   // card folder of the test's own, as the game fetches its bundled one.
-  void start() {
+  void start(int screenW = 720, int screenH = 1280) {
     vm::sdl::DesktopConfig cfg;
+    cfg.screenW = screenW;
+    cfg.screenH = screenH;
     cfg.scripted = true;
     cfg.nativeDialogs = false;
     cfg.assetDir = VELMORA_ASSET_DIR;
@@ -155,6 +154,27 @@ class CardDesktop : public ::testing::Test {
     hooks.download = [be](const std::string& op) { return be->scriptDownload(op); };
     driver = std::make_unique<vm::Driver>(*game, nullptr, nullptr, hooks);
   }
+  // A player past the opening, on the title.
+  static constexpr const char* kPlayer = R"(save set ft true
+save set fname "林"
+save set mname "小雨"
+save set car 1
+save set car1lev 1
+save set kpkp 3
+save set cmc 3
+save set ct 1800
+)";
+  // From the title to the draw screen.
+  static constexpr const char* kToDraw = R"(until title 5000
+ad dismiss-splash
+frames 2
+tap startBtn
+until game 3000
+frames 2
+tap gatyaBtn
+until gatya 1000
+frames 1
+)";
   bool run(const std::string& script) {
     bool ok = driver->run(script, "card desktop");
     if (!ok) ADD_FAILURE() << driver->error();
@@ -167,6 +187,14 @@ class CardDesktop : public ::testing::Test {
     // VELMORA_KEEP_SHOTS=DIR keeps a copy of each screenshot there, to look at.
     if (std::getenv("VELMORA_KEEP_SHOTS")) fs::copy_file(f, fs::path(std::getenv("VELMORA_KEEP_SHOTS")) / f.filename(), fs::copy_options::overwrite_existing);
     return loadShot(f);
+  }
+  // Ends the window and the game, so that start() can open them again.
+  void stop() {
+    driver.reset();
+    game.reset();
+    downloads.reset();
+    net.reset();
+    backend.reset();
   }
   // The mean colour of a stage rectangle as the window shows it.
   Mean shown(const Shot& s, float sx, float sy, float sw, float sh) {
@@ -202,26 +230,8 @@ TEST_F(CardDesktop, TheViewerDrawsTheDownloadedPictureAtItsPlaceAndSize) {
   ASSERT_EQ(picture->height, 800);
 
   start();
-  ASSERT_TRUE(run(R"(
-save set ft true
-save set fname "林"
-save set mname "小雨"
-save set car 1
-save set car1lev 1
-save set kpkp 3
-save set cmc 3
-save set ct 1800
-save set objd {"normal": {"2": 1}, "rare": {}, "srare": {}, "ssrare": {}}
-until title 5000
-ad dismiss-splash
-frames 2
-tap startBtn
-until game 3000
-frames 2
-tap gatyaBtn
-until gatya 1000
-frames 1
-tap galbumBtn
+  ASSERT_TRUE(run(std::string(kPlayer) + R"(save set objd {"normal": {"2": 1}, "rare": {}, "srare": {}, "ssrare": {}}
+)" + kToDraw + R"(tap galbumBtn
 frames 1
 tap st1Btn
 tap st1Btn
@@ -279,25 +289,7 @@ expect state galbum.ng.viewer loading
 
 TEST_F(CardDesktop, TheDrawScreenDrawsAFaceOfEachRarity) {
   start();
-  ASSERT_TRUE(run(R"(
-save set ft true
-save set fname "林"
-save set mname "小雨"
-save set car 1
-save set car1lev 1
-save set kpkp 3
-save set cmc 3
-save set ct 1800
-until title 5000
-ad dismiss-splash
-frames 2
-tap startBtn
-until game 3000
-frames 2
-tap gatyaBtn
-until gatya 1000
-frames 1
-)"));
+  ASSERT_TRUE(run(std::string(kPlayer) + kToDraw));
   auto* draw = dynamic_cast<vm::CardDrawScreen*>(game->root().child("gatya"));
   ASSERT_NE(draw, nullptr);
   Shot before = shoot("before-faces");
@@ -328,6 +320,106 @@ frames 1
     vm::sdl::LookLibrary looks(nullptr, fs::path(VELMORA_ASSET_DIR) / "looks");
     EXPECT_NE(looks.find(f->look(), f->state(), f->stateLabel()), nullptr);
     EXPECT_NE(looks.find(f->g()->look(), f->g()->state(), f->g()->stateLabel()), nullptr);
+  }
+}
+
+// The mean colour of a picture file over the part (fractions of its size) given.
+Mean fileMean(const fs::path& file, float fx0, float fy0, float fx1, float fy1) {
+  Shot s = loadShot(file);
+  Mean m;
+  int n = 0;
+  for (int y = int(s.h * fy0); y < int(s.h * fy1); ++y)
+    for (int x = int(s.w * fx0); x < int(s.w * fx1); ++x) {
+      SDL_Color c = s.at(x, y);
+      m.r += c.r, m.g += c.g, m.b += c.b;
+      ++n;
+    }
+  if (n) m.r /= n, m.g /= n, m.b /= n;
+  return m;
+}
+
+TEST_F(CardDesktop, DrawResultsAndAlbumSlotsShowEachCardsOwnThumbnail) {
+  const fs::path thumbs = vm::sdl::findCardLooksDir();
+  ASSERT_FALSE(thumbs.empty()) << "the build made no card thumbnails";
+  // The album's picture area of a slot: 88 x 74 at (6, 6) of its 100 x 120.
+  const float px0 = 0.1f, py0 = 0.1f, px1 = 0.9f, py1 = 0.62f;
+  for (auto [w, h] : {std::pair{720, 1280}, std::pair{600, 800}}) {
+    SCOPED_TRACE(testing::Message() << w << "x" << h);
+    start(w, h);
+    // Three N cards owned: 1, 3 and 5; every other slot is locked.
+    ASSERT_TRUE(run(std::string(kPlayer) + R"(save set coin 3000
+save set objd {"normal": {"1": 1, "3": 2, "5": 1}, "rare": {}, "srare": {}, "ssrare": {}}
+)" + kToDraw + R"(tap g10btn
+wait 3800
+expect count gatya.fruitMcList 10
+frames 1
+)"));
+    auto* draw = dynamic_cast<vm::CardDrawScreen*>(game->root().child("gatya"));
+    ASSERT_NE(draw, nullptr);
+    Shot s = shoot("draw-results-" + std::to_string(w));
+    ASSERT_GT(s.w, 0);
+    for (vm::CardFace* f : draw->fruitMcList) {
+      int step = f->g()->state();
+      fs::path file = thumbs / ("card.g." + std::string(vm::rarityInfo(f->rarity()).code) + "-" +
+                                std::to_string(step) + ".png");
+      SCOPED_TRACE(file.filename().string());
+      ASSERT_TRUE(fs::exists(file));
+      float gx, gy;
+      f->g()->globalPos(gx, gy);
+      float gw = f->g()->width * f->g()->globalScaleX(), gh = f->g()->height * f->g()->globalScaleY();
+      // The face's picture is the card's own thumbnail, as the window shows it.
+      Mean want = fileMean(file, 0.15f, 0.15f, 0.85f, 0.85f);
+      Mean got = shown(s, gx + gw * 0.15f, gy + gh * 0.15f, gw * 0.7f, gh * 0.7f);
+      EXPECT_LT(got.distance(want), 14) << "want " << want.r << "," << want.g << "," << want.b << " got "
+                                        << got.r << "," << got.g << "," << got.b;
+    }
+    ASSERT_TRUE(run(R"(
+frames 20
+tap c4btn
+frames 1
+tap galbumBtn
+frames 2
+tap st1Btn
+frames 2
+)"));
+    auto* album = dynamic_cast<vm::CardAlbumScreen*>(game->root().child("galbum"));
+    ASSERT_NE(album, nullptr);
+    ASSERT_NE(album->rarityClip(), nullptr);
+    vm::CardSlotList* list = album->rarityClip()->list();
+    Shot a = shoot("album-" + std::to_string(w));
+    ASSERT_GT(a.w, 0);
+    Mean lockedSeen{}, ownedSeen{};
+    bool haveLocked = false;
+    for (int k = 1; k <= list->slotCount(); ++k) {
+      vm::CardSlot* slot = list->slot(k);
+      SCOPED_TRACE(testing::Message() << "slot " << k);
+      float sx, sy;
+      slot->globalPos(sx, sy);
+      float sw = slot->width * slot->globalScaleX(), sh = slot->height * slot->globalScaleY();
+      Mean got = shown(a, sx + sw * px0, sy + sh * py0, sw * (px1 - px0), sh * (py1 - py0));
+      if (list->copies(k) > 0) {
+        // An owned card: its own thumbnail, and its caption under it.
+        ASSERT_EQ(slot->state(), k + 1);
+        fs::path file = thumbs / ("galbum.card.n-" + std::to_string(k + 1) + ".png");
+        Mean want = fileMean(file, px0, py0, px1, py1);
+        EXPECT_LT(got.distance(want), 14) << "want " << want.r << "," << want.g << "," << want.b << " got "
+                                          << got.r << "," << got.g << "," << got.b;
+        EXPECT_NE(slot->cap()->text(), "？");
+        ownedSeen = got;
+      } else {
+        EXPECT_EQ(slot->state(), 1);
+        EXPECT_EQ(slot->cap()->text(), "？");
+        if (haveLocked) {
+          EXPECT_LT(got.distance(lockedSeen), 3) << "every locked slot looks the same";
+        }
+        lockedSeen = got;
+        haveLocked = true;
+      }
+    }
+    ASSERT_TRUE(haveLocked);
+    // The locked look is plainly unlike an owned card's.
+    EXPECT_GT(ownedSeen.distance(lockedSeen), 20);
+    stop();
   }
 }
 

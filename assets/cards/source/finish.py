@@ -246,6 +246,18 @@ def finish(rarity, scene, seed):
 NUM = re.compile(r'translate\(([-0-9.]+) ([-0-9.]+)\) scale\(([-0-9.]+)(?: ([-0-9.]+))?\) translate\(-45 -146\)')
 
 
+def head_of(scene):
+    """Where the head of the largest figure among the card's people is (for its thumbnails)."""
+    m = FIG.search(scene)
+    people = scene[m.end():].partition('<!--/fig-->')[0] if m else scene
+    best = None
+    for f in NUM.finditer(people):
+        x, y, s = float(f.group(1)), float(f.group(2)), abs(float(f.group(4) or f.group(3)))
+        if best is None or s > best[2]:
+            best = (x, y - 110 * s, s)
+    return (300, 330) if best is None else (round(best[0]), round(best[1]))
+
+
 def _people_centre(people):
     """The middle of the placed figures: from their feet points and scales."""
     pts = []

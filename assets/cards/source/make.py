@@ -51,6 +51,10 @@ LIGHT = {
 COUNTS = {'n': 21, 'r': 15, 'sr': 4, 'ssr': 6}
 MODULES = {'n': cards_n, 'r': cards_r, 'sr': cards_sr, 'ssr': cards_ssr}
 
+# Where a card's thumbnails centre when its main head is not the largest figure's (a pair, a ride).
+THUMB = {'n19': (270, 360), 'r4': (300, 394), 'r10': (300, 383), 'ssr1': (300, 407), 'ssr3': (300, 284),
+         'ssr5': (320, 408)}
+
 
 def build(code, k):
     fn = getattr(MODULES[code], f'card{k}', None)
@@ -65,7 +69,10 @@ def build(code, k):
         (lx, ly, lc), fg = LIGHT[name]
         scene = re.sub(r'<!--fig [^>]*-->', f'<!--fig {lx} {ly} {lc} {fg}-->', scene)
     seed = {'n': 100, 'r': 200, 'sr': 300, 'ssr': 400}[code] + k
-    return frames.card(code, scene, defs, overlay, seed)
+    svg = frames.card(code, scene, defs, overlay, seed)
+    if name in THUMB:
+        svg = re.sub(r'data-thumb="[^"]*"', 'data-thumb="%d %d"' % THUMB[name], svg, count=1)
+    return svg
 
 
 def main(argv):

@@ -38,6 +38,16 @@ fs::path findAssetDir(const std::string& argv0) {
   return fs::path("assets");
 }
 
+fs::path findCardLooksDir(const std::string& argv0) {
+  std::error_code ec;
+  fs::path dir = exeDir(argv0);
+  if (!dir.empty() && fs::is_directory(dir / "card-looks", ec)) return dir / "card-looks";
+#ifdef VELMORA_CARD_LOOKS_DIR
+  if (fs::is_directory(fs::path(VELMORA_CARD_LOOKS_DIR), ec)) return fs::path(VELMORA_CARD_LOOKS_DIR);
+#endif
+  return {};
+}
+
 bool isPlainAssetName(const std::string& name) {
   if (name.empty() || name.size() > 200 || name[0] == '.') return false;
   for (unsigned char c : name)

@@ -468,7 +468,10 @@ DesktopBackend::DesktopBackend(DesktopConfig cfg) : impl_(std::make_unique<Impl>
   fontWarm.join();
   m.fonts = std::make_unique<FontSet>(m.cfg.fontPath);
   m.text = std::make_unique<TextRenderer>(m.renderer, *m.fonts);
-  m.looks = std::make_unique<LookLibrary>(m.renderer, m.assets / "looks");
+  std::vector<std::filesystem::path> moreLooks;
+  if (std::filesystem::path cardLooks = findCardLooksDir(m.cfg.argv0); !cardLooks.empty())
+    moreLooks.push_back(cardLooks);
+  m.looks = std::make_unique<LookLibrary>(m.renderer, m.assets / "looks", std::move(moreLooks));
   m.scene = std::make_unique<SceneRenderer>(m.renderer, *m.looks, *m.text);
   m.scene->setWholePixels(m.softwareRenderer);
   if (!m.cfg.frameCache.empty()) m.frameCache = std::make_unique<RasterCache>(m.cfg.frameCache);
