@@ -19,7 +19,7 @@ TitleStart::TitleStart() : Clip("titleStart") {
   startBtn_->fontSize = 34;
   startBtn_->align = "center";
   saveNotice_ = addKeep<Clip>("saveNotice", "title.notice");
-  saveNotice_->setText("无法读取存档，为免覆盖原存档，本次进度不会保存");
+  saveNotice_->setText("无法读取存档。为保护原存档，本次游戏进度不会保存。");
   saveNotice_->setSize(600, 56);
   saveNotice_->fontSize = 24;
   saveNotice_->align = "center";
@@ -31,7 +31,7 @@ TitleStart::TitleStart() : Clip("titleStart") {
 void TitleStart::enterState(int n) {
   stop();
   if (n == 1) {
-    Layout l = Layout::read(stage()->save());
+    Layout l = Layout::of(stage()->services().screen);
     float w = stage()->stageWidth();
     bg_->setPos(0, float(l.top()));
     bg_->setSize(w, float(l.bottom() - l.top()));

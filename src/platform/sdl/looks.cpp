@@ -95,7 +95,7 @@ const LookLibrary::Svg* LookLibrary::loadFrom(const std::filesystem::path& dir, 
   std::optional<Svg> svg;
   std::ifstream in;
   if (isPlainAssetName(file)) in.open(dir / file, std::ios::binary);
-  if (in) {
+  if (in.is_open()) {
     std::ostringstream ss;
     ss << in.rdbuf();
     Svg s;
