@@ -2,7 +2,8 @@
 # an Ogg Vorbis loop in ${VELMORA_MUSIC_DIR}: abc2midi, FluidSynth with a General MIDI
 # soundfont, sox and ffmpeg to fold, level and measure, oggenc to encode
 # (cmake/render_music.cmake). A track is rendered again only when its score, the render
-# script or the rain generator changed. The rendered files are build output, not sources.
+# script, this file or the rain generator changed. The rendered files are build output, not
+# sources.
 set(VELMORA_MUSIC_SRC "${PROJECT_SOURCE_DIR}/music")
 set(VELMORA_MUSIC_DIR "${PROJECT_BINARY_DIR}/music")
 # Every track is set to this integrated loudness (EBU R128's level), under the synthesised
@@ -29,13 +30,15 @@ add_executable(velmora_rain "${VELMORA_MUSIC_SRC}/rain.cpp")
 target_link_libraries(velmora_rain PRIVATE velmora_warnings)
 
 set(VELMORA_MUSIC_FILES "")
-# velmora_track(NAME [RAIN] [MELODY_DB DB] [MELODY_LOWPASS HZ]): music/NAME.abc -> NAME.ogg.
+# velmora_track(NAME [RAIN] [MELODY_DB DB] [MELODY_LOWPASS HZ] [INTRO_BARS N]):
+# music/NAME.abc -> NAME.ogg; with INTRO_BARS the first N bars play once, the rest loops.
 function(velmora_track name)
-  cmake_parse_arguments(T "RAIN" "MELODY_DB;MELODY_LOWPASS" "" ${ARGN})
+  cmake_parse_arguments(T "RAIN" "MELODY_DB;MELODY_LOWPASS;INTRO_BARS" "" ${ARGN})
   set(score "${VELMORA_MUSIC_SRC}/${name}.abc")
   set(out "${VELMORA_MUSIC_DIR}/${name}.ogg")
   set(extra "")
-  set(deps "${score}" "${PROJECT_SOURCE_DIR}/cmake/render_music.cmake")
+  set(deps "${score}" "${PROJECT_SOURCE_DIR}/cmake/render_music.cmake"
+           "${PROJECT_SOURCE_DIR}/cmake/music.cmake")
   if(T_RAIN)
     list(APPEND extra -DRAIN=$<TARGET_FILE:velmora_rain>)
     list(APPEND deps velmora_rain)
@@ -45,6 +48,9 @@ function(velmora_track name)
   endif()
   if(DEFINED T_MELODY_LOWPASS)
     list(APPEND extra -DMELODY_LOWPASS=${T_MELODY_LOWPASS})
+  endif()
+  if(DEFINED T_INTRO_BARS)
+    list(APPEND extra -DINTRO_BARS=${T_INTRO_BARS})
   endif()
   add_custom_command(
     OUTPUT "${out}"
@@ -61,7 +67,7 @@ function(velmora_track name)
   set(VELMORA_MUSIC_FILES ${VELMORA_MUSIC_FILES} "${out}" PARENT_SCOPE)
 endfunction()
 
-velmora_track(bgm1)
+velmora_track(bgm1 INTRO_BARS 4)
 velmora_track(bgm8)
 velmora_track(bgm10)
 velmora_track(bgm12)
