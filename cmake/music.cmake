@@ -1,9 +1,9 @@
 # The game's own music. Each score in music/ (ABC notation) is rendered at build time into
-# an Ogg Vorbis loop in ${VELMORA_MUSIC_DIR}: abc2midi, FluidSynth with a General MIDI
-# soundfont, sox and ffmpeg to fold, level and measure, oggenc to encode
+# an Ogg Vorbis loop in ${VELMORA_MUSIC_DIR}: abc2midi, FluidSynth with the MuseScore General
+# soundfont (uncompressed), sox and ffmpeg to fold, level and measure, oggenc to encode
 # (cmake/render_music.cmake). A track is rendered again only when its score, the render
-# script, this file or the rain generator changed. The rendered files are build output, not
-# sources.
+# script, this file, the soundfont or the rain generator changed. The rendered files are
+# build output, not sources.
 set(VELMORA_MUSIC_SRC "${PROJECT_SOURCE_DIR}/music")
 set(VELMORA_MUSIC_DIR "${PROJECT_BINARY_DIR}/music")
 # Every track is set to this integrated loudness (EBU R128's level), under the synthesised
@@ -19,10 +19,13 @@ foreach(tool abc2midi mftext fluidsynth sox ffmpeg oggenc)
     message(FATAL_ERROR "${tool} not found: ${music_tools_hint}")
   endif()
 endforeach()
-find_file(VELMORA_SOUNDFONT NAMES FluidR3_GM.sf2 TimGM6mb.sf2
+# The uncompressed one: the compressed one is smaller to install, but FluidSynth decodes
+# it in full at every start, which makes each track slower to render.
+find_file(VELMORA_MUSIC_SOUNDFONT NAMES MuseScore_General_Full.sf2
   PATHS /usr/share/sounds/sf2 /usr/share/soundfonts NO_DEFAULT_PATH)
-if(NOT VELMORA_SOUNDFONT)
-  message(FATAL_ERROR "no General MIDI soundfont (fluid-soundfont-gm): ${music_tools_hint}")
+if(NOT VELMORA_MUSIC_SOUNDFONT)
+  message(FATAL_ERROR "no MuseScore General soundfont (musescore-general-soundfont-lossless): "
+                      "${music_tools_hint}")
 endif()
 
 # The rain is synthesised by the project's own generator.
@@ -38,7 +41,7 @@ function(velmora_track name)
   set(out "${VELMORA_MUSIC_DIR}/${name}.ogg")
   set(extra "")
   set(deps "${score}" "${PROJECT_SOURCE_DIR}/cmake/render_music.cmake"
-           "${PROJECT_SOURCE_DIR}/cmake/music.cmake")
+           "${PROJECT_SOURCE_DIR}/cmake/music.cmake" "${VELMORA_MUSIC_SOUNDFONT}")
   if(T_RAIN)
     list(APPEND extra -DRAIN=$<TARGET_FILE:velmora_rain>)
     list(APPEND deps velmora_rain)
@@ -55,7 +58,7 @@ function(velmora_track name)
   add_custom_command(
     OUTPUT "${out}"
     COMMAND "${CMAKE_COMMAND}" -DSCORE=${score} -DOUT=${out}
-            -DWORK=${PROJECT_BINARY_DIR}/music-work -DSOUNDFONT=${VELMORA_SOUNDFONT}
+            -DWORK=${PROJECT_BINARY_DIR}/music-work -DSOUNDFONT=${VELMORA_MUSIC_SOUNDFONT}
             -DTARGET_LUFS=${VELMORA_MUSIC_LUFS}
             -DABC2MIDI=${VELMORA_ABC2MIDI} -DMFTEXT=${VELMORA_MFTEXT}
             -DFLUIDSYNTH=${VELMORA_FLUIDSYNTH} -DSOX=${VELMORA_SOX} -DFFMPEG=${VELMORA_FFMPEG}
