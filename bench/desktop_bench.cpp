@@ -110,6 +110,7 @@ struct DesktopGame {
     cfg.nativeDialogs = false;
 #ifdef VELMORA_ASSET_DIR
     cfg.assetDir = VELMORA_ASSET_DIR;
+    cfg.musicDir = VELMORA_MUSIC_DIR;
 #endif
     backend = std::make_unique<vm::sdl::DesktopBackend>(cfg);
     vm::GameOptions go;

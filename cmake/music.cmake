@@ -78,10 +78,7 @@ velmora_track(ame RAIN MELODY_DB -11 MELODY_LOWPASS 2600)
 
 add_custom_target(velmora_music ALL DEPENDS ${VELMORA_MUSIC_FILES})
 add_dependencies(velmora velmora_music)
-if(TARGET velmora_sdl)
-  # The desktop finds the rendered tracks here (or in a "music" folder beside the game).
-  target_compile_definitions(velmora_sdl PRIVATE VELMORA_MUSIC_DIR="${VELMORA_MUSIC_DIR}")
-endif()
+# The desktop finds the rendered tracks in the "music" folder beside the game in the build.
 
 # Loudness of the rendered tracks, measured again from the files the game plays.
 add_test(NAME music.loudness

@@ -56,7 +56,7 @@ std::vector<unsigned char> readBytes(const fs::path& p) {
 // A card picture as the host serves it: the build's own rendering of N card 1 when there is
 // one, else a 600x800 JPEG made here.
 std::vector<unsigned char> cardPicture() {
-  fs::path built = fs::path(vm::config::cardFolder) / "pirk" / "g-n1.jpg";
+  fs::path built = fs::path(VELMORA_CARD_DIR) / "pirk" / "g-n1.jpg";
   if (fs::exists(built)) return readBytes(built);
   const int w = 600, h = 800;
   std::vector<unsigned char> px(size_t(w) * h * 3);
@@ -88,12 +88,14 @@ class RealCardHost : public ::testing::Test {
   std::unique_ptr<vmtest::GameHarness> hp;
   std::string hostBefore = vm::cardHost();
 
-  // N card k is served as answers[k - 1].
-  void startHost(const std::vector<Answer>& answers) {
+  // N card k is served as answers[k - 1]; `more` adds addresses before the host starts.
+  void startHost(const std::vector<Answer>& answers,
+                 const std::function<void(vmtest::TestCardHost&)>& more = nullptr) {
     dir = freshDir("https");
     host = std::make_unique<vmtest::TestCardHost>(dir, picture, vm::DownloadLimits().maxBytes);
     for (size_t k = 1; k <= answers.size(); ++k)
       host->serve(vm::cardPicturePath(vm::Rarity::N, int(k)), answers[k - 1]);
+    if (more) more(*host);
     host->start();
   }
   // The game on its headless services, its picture downloads through libcurl.
@@ -185,7 +187,8 @@ TEST_F(RealCardHost, EveryAnswerOfTheHostEndsWhereTheViewerRules) {
       {"a body over the limit without a length", Answer::OverCapChunked, "err"},
       {"a stall after some bytes", Answer::Stall, "err"},
       {"slow but steady", Answer::SlowSteady, "picture"},
-      {"the picture without a length", Answer::PictureChunked, "err"},
+      {"the picture without a length", Answer::PictureChunked, "picture"},
+      {"a body without a length cut short", Answer::PictureChunkedCut, "err"},
   };
   std::vector<Answer> answers;
   for (const Case& c : cases) answers.push_back(c.answer);
@@ -227,6 +230,30 @@ TEST_F(RealCardHost, EveryAnswerOfTheHostEndsWhereTheViewerRules) {
     if (c.answer == Answer::Stall) {
       EXPECT_LT(took, 5000);
     }
+    ASSERT_NO_FATAL_FAILURE(close());
+  }
+}
+
+TEST_F(RealCardHost, RedirectsAreFollowedOnHttpsOnlyAndAtMostThreeTimes) {
+  // N card 1: three redirects to the picture; card 2: four; card 3: one to plain http.
+  ASSERT_NO_FATAL_FAILURE(startHost({}, [](vmtest::TestCardHost& h) {
+    h.serve("/real.jpg", Answer::Picture);
+    h.redirect(vm::cardPicturePath(vm::Rarity::N, 1), "/a1");
+    h.redirect("/a1", "/a2");
+    h.redirect("/a2", "/real.jpg");
+    h.redirect(vm::cardPicturePath(vm::Rarity::N, 2), "/b1");
+    h.redirect("/b1", "/b2");
+    h.redirect("/b2", "/b3");
+    h.redirect("/b3", "/real.jpg");
+    h.redirect(vm::cardPicturePath(vm::Rarity::N, 3), "http://localhost:1/real.jpg");
+  }));
+  startGame(host->host(), vm::DownloadLimits());
+  ASSERT_NO_FATAL_FAILURE(toNormalPage(3));
+  for (auto [k, state] : {std::pair{1, "picture"}, std::pair{2, "err"}, std::pair{3, "err"}}) {
+    SCOPED_TRACE(k);
+    openAndWait(k);
+    ASSERT_NE(viewer(), nullptr);
+    EXPECT_EQ(viewer()->stateLabel(), state) << viewer()->failure();
     ASSERT_NO_FATAL_FAILURE(close());
   }
 }

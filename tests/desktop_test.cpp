@@ -9,6 +9,10 @@
 #include <SDL_image.h>
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -1100,6 +1104,7 @@ TEST(DesktopRenderer, AutoDrawsInSoftwareWithoutADisplayAndTheWindowShowsWithIts
     cfg.scripted = true;
     cfg.audio = false;
     cfg.assetDir = VELMORA_ASSET_DIR;
+    cfg.musicDir = VELMORA_MUSIC_DIR;
     cfg.renderer = choice;
     DesktopBackend be(cfg);
     if (choice == RendererChoice::Auto) {
@@ -1205,6 +1210,7 @@ TEST(DesktopLoop, IdleFramesPassWithoutRunningAndTheNextTimerStillFires) {
   cfg.nativeDialogs = false;
   cfg.audio = false;
   cfg.assetDir = VELMORA_ASSET_DIR;
+  cfg.musicDir = VELMORA_MUSIC_DIR;
   DesktopBackend be(cfg);
   SaveStore save;
   StageConfig sc;
@@ -1223,6 +1229,71 @@ TEST(DesktopLoop, IdleFramesPassWithoutRunningAndTheNextTimerStillFires) {
   EXPECT_EQ(firedFrame, 12);
   int ran = be.framesDrawn() + be.framesSkipped();
   EXPECT_LT(ran, 6) << "frames with nothing to do were run";
+}
+
+// News that arrives in the middle of an idle sleep wakes it: the idle frames whose time has
+// come pass at once, so the news is handled within a frame or two, on a running clock that
+// kept to real time (not one that stood still through the sleep, nor one that ran ahead to
+// the end of it).
+TEST(DesktopLoop, NewsWakesAnIdleSleepOnTimeWithTheClockAtRealTime) {
+  // A server that takes the probe's connection, holds it without a word, then hangs up.
+  int server = socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(server, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  ASSERT_EQ(bind(server, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(listen(server, 1), 0);
+  ASSERT_EQ(getsockname(server, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+  using Clock = std::chrono::steady_clock;
+  std::atomic<int64_t> hungUpAt{0};
+  auto msOf = [](Clock::time_point t) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
+  };
+  std::thread holder([&] {
+    int c = accept(server, nullptr, nullptr);
+    if (c < 0) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    hungUpAt = msOf(Clock::now());
+    close(c);
+  });
+
+  useOffscreenDrivers();
+  DesktopConfig cfg;
+  cfg.nativeDialogs = false;
+  cfg.audio = false;
+  cfg.assetDir = VELMORA_ASSET_DIR;
+  int64_t askedAt = 0, askedRunning = 0, heardAt = 0, heardRunning = 0;
+  {
+    DesktopBackend be(cfg);
+    SaveStore save;
+    StageConfig sc;
+    sc.startMs = 1'700'000'000'000;
+    Stage stage(sc, be.services(), &save);
+    Clip* root = stage.setRoot(std::make_unique<Clip>("root"));
+    std::string url = "https://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/";
+    root->setTimer(100, false, [&] {
+      askedAt = msOf(Clock::now());
+      askedRunning = stage.runningMs();
+      stage.services().reachability->probe(url, root->guardArgs<bool>([&](bool) {
+        heardAt = msOf(Clock::now());
+        heardRunning = stage.runningMs();
+        be.requestQuit();
+      }));
+    });
+    // Nothing else is due for seconds: without the news the loop would sleep on.
+    root->setTimer(8000, false, [&] { be.requestQuit(); });
+    be.attach(&stage);
+    be.run();
+  }
+  holder.join();
+  close(server);
+  ASSERT_GT(heardAt, 0) << "the probe's answer never came";
+  ASSERT_GT(hungUpAt.load(), 0);
+  EXPECT_LT(heardAt - hungUpAt.load(), 150) << "the answer waited for the end of the sleep";
+  int64_t real = heardAt - askedAt, running = heardRunning - askedRunning;
+  EXPECT_NEAR(double(running), double(real), 70.0) << "the running clock left real time";
 }
 
 TEST(DesktopLoop, APostWakesTheWaitAndTheWakeHook) {
@@ -1305,8 +1376,9 @@ class DesktopRun : public ::testing::Test {
     cfg.screenW = w;
     cfg.screenH = h;
     cfg.scripted = scripted;
-    cfg.nativeDialogs = false;
+    cfg.nativeDialogs = dialogs;
     cfg.assetDir = VELMORA_ASSET_DIR;
+    cfg.musicDir = VELMORA_MUSIC_DIR;
     backend = std::make_unique<DesktopBackend>(cfg);
     GameOptions go;
     go.stage.startMs = 1'700'000'000'000;
@@ -1389,6 +1461,7 @@ class DesktopRun : public ::testing::Test {
   std::vector<nlohmann::json> trace;
   std::ostringstream dumps;
   fs::path shotDir;
+  bool dialogs = false;  // the exit confirmation shows (else it only counts)
 };
 
 const char* kToPark = R"(
@@ -1702,6 +1775,104 @@ TEST_F(DesktopRun, AMouseReleaseLeavesTheButtonAsALiftedFingerDoes) {
   EXPECT_EQ(find("setup")->state(), 1);
 }
 
+// The back key's confirmation is drawn over the running game, which goes on drawing below
+// it; while it is open no press, release or key reaches the game, and afterwards the game
+// takes input again as before. 退出 ends the run.
+TEST_F(DesktopRun, TheExitConfirmationIsTheGamesOwnAndKeepsInputFromTheGame) {
+  struct Size {
+    int w, h;
+  };
+  for (Size z : {Size{720, 1280}, Size{600, 800}}) {
+    SCOPED_TRACE(std::to_string(z.w) + "x" + std::to_string(z.h));
+    driver.reset();
+    game.reset();
+    backend.reset();
+    trace.clear();
+    dialogs = true;
+    start(/*scripted=*/false, z.w, z.h);
+    ASSERT_TRUE(run(std::string(kToPark) + "frames 5"));
+    auto push = [&](SDL_Event e) {
+      SDL_PushEvent(&e);
+      backend->pumpWindowEvents();
+    };
+    auto key = [&](SDL_Keycode k) {
+      SDL_Event e{};
+      e.type = SDL_KEYDOWN;
+      e.key.keysym.sym = k;
+      push(e);
+    };
+    auto clickAt = [&](float px, float py) {
+      for (Uint32 type : {Uint32(SDL_MOUSEBUTTONDOWN), Uint32(SDL_MOUSEBUTTONUP)}) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.x = int(px);
+        e.button.y = int(py);
+        push(e);
+      }
+      for (int i = 0; i < 3; ++i) backend->frame();
+    };
+    auto clickClip = [&](const char* name) {
+      SDL_Rect r = pixelRect(find(name));
+      clickAt(float(r.x + r.w / 2), float(r.y + r.h / 2));
+    };
+    auto centre = [](SDL_FRect r) { return std::pair<float, float>{r.x + r.w / 2, r.y + r.h / 2}; };
+    auto* dialog = dynamic_cast<ExitConfirmation*>(backend->services().exitDialog);
+    ASSERT_NE(dialog, nullptr);
+
+    Shot before = shoot("park");
+    key(SDLK_ESCAPE);
+    ASSERT_TRUE(dialog->isOpen());
+    EXPECT_EQ(countTrace("exit-dialog"), 1);
+    // The game runs on beneath it.
+    int64_t ran = game->stage().runningMs();
+    for (int i = 0; i < 3; ++i) backend->frame();
+    EXPECT_GT(game->stage().runningMs(), ran);
+    Shot open = shoot("exit-" + std::to_string(z.w) + "x" + std::to_string(z.h));
+    if (const char* dir = std::getenv("VELMORA_TEXT_SHOTS"))
+      backend->screenshot(fs::path(dir) / ("exitDialog-" + std::to_string(z.w) + "x" + std::to_string(z.h) + ".png"));
+    SDL_FRect panel = dialog->panelRect(backend->view());
+    SDL_Rect pr{int(panel.x), int(panel.y), int(panel.w), int(panel.h)};
+    EXPECT_GT(open.dark(pr), 100) << "the question is not written on the panel";
+    SDL_Color mid = open.at(int(panel.x + panel.w / 2), int(panel.y + panel.h * 0.42f));
+    EXPECT_GT(mid.r + mid.g + mid.b, 3 * 200) << "the panel is not the game's light paper";
+    SDL_Color corner = open.at(2, 2), was = before.at(2, 2);
+    EXPECT_LT(corner.r + corner.g + corner.b, was.r + was.g + was.b) << "the game behind is not dimmed";
+
+    // Taps on the park's buttons and the back key's text keys do nothing to the game.
+    clickClip("cusBtn");
+    clickClip("setupBtn");
+    EXPECT_EQ(find("shopwin")->state(), 1);
+    EXPECT_EQ(find("setup")->state(), 1);
+    EXPECT_TRUE(dialog->isOpen()) << "a tap beside the buttons closed the dialog";
+    // 取消 (here the back key) closes it without a new confirmation.
+    key(SDLK_ESCAPE);
+    EXPECT_FALSE(dialog->isOpen());
+    EXPECT_EQ(countTrace("exit-dialog"), 1);
+    for (int i = 0; i < 3; ++i) backend->frame();
+    EXPECT_EQ(find("shopwin")->state(), 1) << "a tap made while it was open was played after it";
+    clickClip("cusBtn");
+    EXPECT_NE(find("shopwin")->state(), 1) << "the game takes no input after the dialog";
+    clickClip("cmwind_btn");
+    for (int i = 0; i < 12; ++i) backend->frame();
+    ASSERT_EQ(find("shopwin")->state(), 1);
+
+    key(SDLK_ESCAPE);
+    ASSERT_TRUE(dialog->isOpen());
+    auto [cx, cy] = centre(dialog->cancelRect(backend->view()));
+    clickAt(cx, cy);
+    EXPECT_FALSE(dialog->isOpen());
+    EXPECT_FALSE(backend->quitRequested());
+    key(SDLK_ESCAPE);
+    auto [qx, qy] = centre(dialog->quitRect(backend->view()));
+    clickAt(qx, qy);
+    EXPECT_FALSE(dialog->isOpen());
+    EXPECT_TRUE(backend->quitRequested());
+    EXPECT_EQ(countTrace("exit-dialog"), 3);
+  }
+}
+
 TEST_F(DesktopRun, AResizedWindowShowsTheWholePhoneScreen) {
   start(true, 720, 1280);
   ASSERT_TRUE(run(std::string(kToPark) + "frames 5"));
@@ -1977,14 +2148,14 @@ TEST_F(DesktopNet, OnlyHttpsIsFetchedAndAnswersArriveOnTheGameThread) {
   std::string error;
   bool completed = false;
   Downloads::Callbacks cb;
-  cb.complete = [&](const std::vector<unsigned char>&) { completed = true; };
+  cb.complete = [&](std::shared_ptr<const vm::DecodedPicture>) { completed = true; };
   cb.error = [&](const std::string& e) { error = e; };
-  dl.start("http://example.com/pic.jpg", cb);
+  dl.start("http://example.com/pic.jpg", {}, cb);
   EXPECT_TRUE(error.empty()) << "reported outside the game thread's turn";
   ASSERT_TRUE(pumpUntil([&] { return !error.empty(); }, 2000));
   EXPECT_FALSE(completed);
   error.clear();
-  dl.start("file:///etc/passwd", cb);
+  dl.start("file:///etc/passwd", {}, cb);
   ASSERT_TRUE(pumpUntil([&] { return !error.empty(); }, 2000));
   EXPECT_FALSE(completed);
 }
@@ -2022,8 +2193,8 @@ TEST_F(DesktopNet, DownloadsWithProgressFromALocalServerAndCertificatesAreChecke
     std::string error;
     Downloads::Callbacks untrusted;
     untrusted.error = [&](const std::string& e) { error = e; };
-    untrusted.complete = [&](const std::vector<unsigned char>&) { error = "completed"; };
-    dl.start(server.url("pic.jpg"), untrusted);
+    untrusted.complete = [&](std::shared_ptr<const vm::DecodedPicture>) { error = "completed"; };
+    dl.start(server.url("pic.jpg"), {}, untrusted);
     ASSERT_TRUE(pumpUntil([&] { return !error.empty(); }, 8000));
     EXPECT_NE(error, "completed") << "an untrusted certificate was accepted";
 
@@ -2031,17 +2202,15 @@ TEST_F(DesktopNet, DownloadsWithProgressFromALocalServerAndCertificatesAreChecke
     std::vector<unsigned char> body;
     std::vector<std::pair<int64_t, int64_t>> progress;
     bool done = false;
-    Downloads::Callbacks cb;
-    cb.progress = [&](int64_t d, int64_t t) { progress.push_back({d, t}); };
-    cb.complete = [&](const std::vector<unsigned char>& b) {
-      body = b;
+    NetWorker::Request req;
+    req.url = server.url("pic.jpg");
+    req.progress = [&](int64_t d, int64_t t) { progress.push_back({d, t}); };
+    req.done = [&](NetWorker::Result r) {
+      EXPECT_TRUE(r.ok) << r.error;
+      body = std::move(r.body);
       done = true;
     };
-    cb.error = [&](const std::string& e) {
-      ADD_FAILURE() << e;
-      done = true;
-    };
-    dl.start(server.url("pic.jpg"), cb);
+    net.submit(std::move(req));
     ASSERT_TRUE(pumpUntil([&] { return done; }, 8000));
     EXPECT_EQ(body.size(), 150000u);
     ASSERT_FALSE(progress.empty());
@@ -2050,8 +2219,8 @@ TEST_F(DesktopNet, DownloadsWithProgressFromALocalServerAndCertificatesAreChecke
     error.clear();
     Downloads::Callbacks missing;
     missing.error = [&](const std::string& e) { error = e; };
-    missing.complete = [&](const std::vector<unsigned char>&) { error = "completed"; };
-    dl.start(server.url("no-such.jpg"), missing);
+    missing.complete = [&](std::shared_ptr<const vm::DecodedPicture>) { error = "completed"; };
+    dl.start(server.url("no-such.jpg"), {}, missing);
     ASSERT_TRUE(pumpUntil([&] { return !error.empty(); }, 8000));
     EXPECT_NE(error, "completed") << "a missing picture counted as downloaded";
 
@@ -2075,8 +2244,8 @@ TEST_F(DesktopNet, ScriptedAnswersTakeOverTheNetwork) {
   EXPECT_EQ(answer, 0);
   bool got = false;
   Downloads::Callbacks cb;
-  cb.complete = [&](const std::vector<unsigned char>& b) { got = !b.empty(); };
-  dl.start("https://img.example/pirk/g-n1.jpg", cb);
+  cb.complete = [&](std::shared_ptr<const vm::DecodedPicture> p) { got = p != nullptr; };
+  dl.start("https://img.example/pirk/g-n1.jpg", {}, cb);
   EXPECT_EQ(dl.held(), 1u);
   EXPECT_TRUE(dl.answerOldest(true));
   EXPECT_TRUE(got);

@@ -116,7 +116,7 @@ class MusicFiles : public ::testing::Test {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
     Mix_Init(MIX_INIT_OGG);
     ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024), 0) << Mix_GetError();
-    dir = findMusicDir(VELMORA_ASSET_DIR);
+    dir = VELMORA_MUSIC_DIR;
   }
   void TearDown() override {
     Mix_CloseAudio();

@@ -238,7 +238,7 @@ TEST(Title, ASaveRecordThatCannotBeReadIsNoticedOnTheTitle) {
     vm::Clip* notice = h.find("titleStart.saveNotice");
     ASSERT_NE(notice, nullptr) << h.lastError();
     EXPECT_EQ(notice->visibleOnStage(), c.refused);
-    EXPECT_EQ(notice->text(), "无法读取存档，为免覆盖原存档，本次进度不会保存");
+    EXPECT_EQ(notice->text(), "无法读取存档。为保护原存档，本次游戏进度不会保存。");
     EXPECT_EQ(err.find("saving is off") != std::string::npos, c.refused) << err;
     // The notice keeps clear of Start, which still works.
     vm::Clip* start = h.find("startBtn");
@@ -435,7 +435,7 @@ TEST_F(Opening, OffersDefaultNamesAndStoresThemOnSendAtOnce) {
   EXPECT_EQ(h.save().getText("mname"), "樱");
   EXPECT_TRUE(op->textBox()->visible);
   EXPECT_EQ(op->textBox()->line(), vm::nameLine("宫泽", "樱"));
-  EXPECT_EQ(op->textBox()->line().rfind("我的名字叫『宫泽樱』", 0), 0u);
+  EXPECT_EQ(op->textBox()->line().rfind("我叫宫泽樱。", 0), 0u);
   EXPECT_EQ(h.find("opening.sendBtn"), nullptr) << "the form goes with its step";
 }
 
@@ -485,7 +485,7 @@ TEST_F(Opening, FieldsTakeFourCharactersAndNamesAreStoredExactly) {
   EXPECT_EQ(*f, "一二三四");
   EXPECT_EQ(*m, " \"a\\");
   EXPECT_EQ(op->textBox()->line(), vm::nameLine("一二三四", " \"a\\"));
-  EXPECT_EQ(op->textBox()->line().rfind("我的名字叫『一二三四 \"a\\』", 0), 0u);
+  EXPECT_EQ(op->textBox()->line().rfind("我叫一二三四 \"a\\。", 0), 0u);
 }
 
 TEST_F(Opening, BlankOnlyFieldCountsAsFilled) {

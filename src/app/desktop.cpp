@@ -7,7 +7,9 @@
 
 #include "app/driver.h"
 #include "app/game.h"
+#include "cards/card_record.h"
 #include "platform/save_store.h"
+#include "platform/sdl/assets.h"
 #include "platform/sdl/desktop_backend.h"
 #include "velmora_config.h"
 
@@ -25,8 +27,28 @@ int runDesktop(const AppOptions& o) {
   sdl::parseRendererChoice(o.renderer, cfg.renderer);  // checked with the command line
   // The player's launches show their first frame from the looks the last one kept.
   if (!scripted) cfg.frameCache = defaultCacheDir() / "first-frame";
+  // The game's data beside the executable (or in $VELMORA_ASSETS); without it the window
+  // would show empty panels, so the game stops and says where it looked.
+  sdl::GameData data;
+  try {
+    data = sdl::findGameData();
+  } catch (const sdl::MissingData& e) {
+    std::cerr << "velmora: " << e.what() << '\n';
+    return 1;
+  }
+  cfg.assetDir = data.assets;
+  cfg.musicDir = data.music;
   // The bundled card pictures are fetched as file:// addresses from this folder only.
-  cfg.cardFolder = config::cardFolder;
+  cfg.cardFolder = data.cards;
+  std::string cardHost = o.cardHost.empty() ? std::string(config::cardHost) : o.cardHost;
+  if (cardHost.empty()) {
+    if (data.cards.empty()) {
+      std::cerr << "velmora: found no card pictures: the game's data in " << data.assets.string()
+                << " holds no cards/pirk/ folder\n";
+      return 1;
+    }
+    cardHost = fileUrl(data.cards.string());
+  }
 
   std::unique_ptr<sdl::DesktopBackend> backend;
   try {
@@ -44,7 +66,7 @@ int runDesktop(const AppOptions& o) {
   // A script never touches the player's own record unless given a folder.
   go.saveDir = !o.saveDir.empty() ? o.saveDir : scripted ? std::filesystem::path() : defaultSaveDir();
   go.trace = o.trace;
-  go.cardHost = o.cardHost;
+  go.cardHost = cardHost;
   Game game(go, backend->services());
   backend->attach(&game.stage());
   game.launch();

@@ -6,8 +6,24 @@
 #include "app/desktop.h"
 #include "app/driver.h"
 #include "app/options.h"
+#include "cards/card_record.h"
+#include "platform/sdl/assets.h"
+#include "velmora_config.h"
 
 namespace {
+
+// The card folder of the game's own data as a file:// host, when no host is built in and the
+// data is there; else empty (the game's default). Headless runs fetch nothing, so a missing
+// folder only shows in the addresses traced.
+std::string bundledCardHost() {
+  if (*vm::config::cardHost) return {};
+  try {
+    vm::sdl::GameData data = vm::sdl::findGameData();
+    if (!data.cards.empty()) return vm::fileUrl(data.cards.string());
+  } catch (const vm::sdl::MissingData&) {
+  }
+  return {};
+}
 
 int runHeadless(const vm::AppOptions& o) {
   vm::HeadlessGame::Config cfg;
@@ -16,7 +32,7 @@ int runHeadless(const vm::AppOptions& o) {
   cfg.game.stage.startMs = vm::effectiveStartMs(o);
   cfg.game.saveDir = o.saveDir;  // empty: the record stays in memory
   cfg.game.trace = o.trace;
-  cfg.game.cardHost = o.cardHost;
+  cfg.game.cardHost = o.cardHost.empty() ? bundledCardHost() : o.cardHost;
   cfg.screenW = o.screenW;
   cfg.screenH = o.screenH;
   vm::HeadlessGame hg(cfg);

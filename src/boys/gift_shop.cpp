@@ -42,7 +42,7 @@ void GiftLockBadge::enterState(int n) {
   else if (n == 2)
     setText("可购买");
   else
-    setText("已拥有");
+    setText("已送出");
 }
 
 // ---- shop
@@ -145,7 +145,7 @@ void GiftItem::enterState(int n) {
   panel->setSize(440, 300);
   panel->align = "center";
   panel->fontSize = 28;
-  panel->setText(std::string(offer_.name) + "\n" + std::to_string(offer_.cost) + "金币");
+  panel->setText("要送出「" + std::string(offer_.name) + "」吗？\n" + std::to_string(offer_.cost) + "金币");
   buyBtn_ = panel->add<ClickButton>("buyBtn", "btn.buy", "购买");
   buyBtn_->setPos(20, 200);
   cancelBtn_ = panel->add<ClickButton>("cancelBtn", "btn.cancel", "取消");

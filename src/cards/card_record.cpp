@@ -160,7 +160,8 @@ std::string fileUrl(const std::string& folder) {
 namespace {
 
 std::string& hostSetting() {
-  static std::string host = *config::cardHost ? std::string(config::cardHost) : fileUrl(config::cardFolder);
+  // Until the program names the bundled card folder, only a host built in is known.
+  static std::string host = config::cardHost;
   return host;
 }
 

@@ -82,8 +82,9 @@ std::string cardPicturePath(Rarity r, int k);
 // <host>/pirk/g-<code><k>.jpg. A file:// host (the bundled card folder) is kept as it is;
 // any other is asked over HTTPS, whether it was given with a scheme or without.
 std::string cardPictureUrl(const std::string& host, Rarity r, int k);
-// The card host of this run: the build's setting, or the bundled card folder as a file://
-// address when the build names no host; the command line may set another.
+// The card host of this run: the build's setting until the program sets another (the
+// bundled card folder as a file:// address when the build names no host, or the command
+// line's host).
 const std::string& cardHost();
 void setCardHost(std::string host);
 // A folder as a file:// address (its path percent-encoded).

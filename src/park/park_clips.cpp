@@ -6,12 +6,14 @@
 #include "platform/stage.h"
 #include "shell/save_keys.h"
 #include "shell/screen_root.h"
+#include "shell/small_clips.h"
 #include "velmora_config.h"
 
 namespace vm {
 
 void blockTouches(Clip& window, ListenerId& id) {
   if (!id) id = window.on(PointerKind::Press, [](const PointerEvent&) {});
+  coverScreenBelow(window);
 }
 
 void startProbe(Clip& owner, int& probe, std::function<void(bool)> report) {

@@ -12,8 +12,9 @@
 
 namespace vm {
 
-// A window is opaque to touches: a press on its empty area reaches nothing beneath it (no
-// walker is swiped through an open window). Its buttons, drawn above it, still work.
+// A window is opaque to touches: a press on it or anywhere around it reaches nothing beneath
+// it (no park button, no walker is swiped through an open window). Its buttons, drawn above
+// it, still work.
 void blockTouches(Clip& window, ListenerId& id);
 
 // The network check of a video offer: a new reachability probe of the probe address (an

@@ -15,14 +15,14 @@ const std::string& openingLine() {
 }
 
 std::string nameLine(const std::string& fname, const std::string& mname) {
-  return "我的名字叫『" + fname + mname + "』。我的梦想是用美味的食物让大家都露出笑容，我会加油的！";
+  return "我叫" + fname + mname + "。我的梦想是用美味的食物让大家都露出笑容，我会加油的！";
 }
 
 const std::vector<std::string>& tutorialCaptions() {
   static const std::vector<std::string> captions = {
       "那么，现在开始教程吧！",
       "把客人滑到餐车前，他们就会买东西并付金币，金币有很多用处哦。",
-      "男孩子们会混在客人里走过，把他滑到餐车前，就能和他相处。",
+      "男孩子们会混在客人里走过，把其中一个滑到餐车前，就能和他相处。",
       "每和男孩子相处一次，时间就会流逝。相处三次后就会入夜：男孩子不再出现，客人也会变少。",
       "过一段时间就会迎来新的一天，男孩子们也会回来；观看视频可以立刻跳过夜晚。",
       "和男孩子在一起时，可以选择「聊天」或者「送礼物」。",

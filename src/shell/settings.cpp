@@ -32,6 +32,7 @@ void SettingsPanel::enterState(int n) {
   myuId = 0;
   backBtn = tyutBtn = nameBtn = nullptr;
   form = NameForm{};
+  if (n != 1) coverScreenBelow(*this);
   SaveStore& so = s.save();
   if (n == 2) {
     parentObject = rootOf(this);

@@ -7,6 +7,21 @@
 
 namespace vm {
 
+void coverScreenBelow(Clip& window) {
+  // Far past any margin the layout rule leaves around the stage on a tall or wide screen.
+  constexpr float kFar = 4000;
+  Clip* cover = window.child("touchBlock");
+  if (!cover) {
+    cover = window.addKeep<Clip>("touchBlock", "");
+    cover->on(PointerKind::Press, [](const PointerEvent&) {});
+  }
+  cover->setDepth(0);
+  float gx = 0, gy = 0;
+  window.globalPos(gx, gy);
+  cover->setPos(-gx - kFar, -gy - kFar);
+  cover->setSize(window.stage()->stageWidth() + 2 * kFar, window.stage()->stageHeight() + 2 * kFar);
+}
+
 PressSkin::PressSkin(std::string name, std::string look) : Clip(std::move(name), std::move(look)) {
   setStateCount(2);
   labelState(1, "off");

@@ -9,6 +9,13 @@
 
 namespace vm {
 
+// Makes an open window modal: a child `touchBlock` under all its other children covers the
+// whole screen around it, so a press anywhere while the window shows reaches nothing beneath
+// it (no park button, no walker), and the window's own buttons, drawn above, still work. It
+// goes with the window: hidden while the window is hidden. Calling it again only puts the
+// cover back at the bottom.
+void coverScreenBelow(Clip& window);
+
 // The pressed look of a press-and-release button: state 1 "off" (idle), state 2 "on".
 // Entering "on" listens once for the pointer leaving the button; leaving shows "off".
 class PressSkin : public Clip {

@@ -19,7 +19,7 @@ TitleStart::TitleStart() : Clip("titleStart") {
   startBtn_->fontSize = 34;
   startBtn_->align = "center";
   saveNotice_ = addKeep<Clip>("saveNotice", "title.notice");
-  saveNotice_->setText("无法读取存档，为免覆盖原存档，本次进度不会保存");
+  saveNotice_->setText("无法读取存档。为保护原存档，本次游戏进度不会保存。");
   saveNotice_->setSize(600, 56);
   saveNotice_->fontSize = 24;
   saveNotice_->align = "center";

@@ -92,7 +92,7 @@ struct DesktopBackend::Impl {
   std::unique_ptr<AdSimulator> ads;
   RecordingAnalytics analytics;
   RecordingPublisher publisher;
-  MessageBoxExitDialog exitDialog;
+  ExitConfirmation exitDialog;
   NoWebViews webViews;
   XdgBrowser browser;
   std::unique_ptr<NetWorker> net;
@@ -114,6 +114,7 @@ struct DesktopBackend::Impl {
   // Pointer state: one pointer at a time (mouse or the first finger).
   bool down = false;
   bool downOnAd = false;
+  bool downOnExit = false;
   SDL_FingerID finger = 0;
   bool fingerDown = false;
 
@@ -152,8 +153,22 @@ struct DesktopBackend::Impl {
 
   void pointer(int kind, float px, float py) {
     if (!stage) return;
+    // The exit confirmation takes everything while it is open; a press the game took before
+    // it opened is not finished on the game either.
+    if (exitDialog.isOpen()) {
+      if (kind == 0) {
+        down = downOnExit = true;
+        exitDialog.pointerDown(px, py, view);
+      } else if (kind == 2 && down) {
+        down = false;
+        if (downOnExit) exitDialog.pointerUp(px, py, view);
+        downOnExit = false;
+      }
+      return;
+    }
     if (kind == 0) {
       down = true;
+      downOnExit = false;
       downOnAd = ads->capturesInput();
       if (downOnAd) {
         ads->pointerDown(px, py, view);
@@ -161,11 +176,15 @@ struct DesktopBackend::Impl {
       }
       stage->pointerDown(view.toStageX(px), view.toStageY(py));
     } else if (kind == 1) {
-      if (!down || downOnAd) return;
+      if (!down || downOnAd || downOnExit) return;
       stage->pointerMove(view.toStageX(px), view.toStageY(py));
     } else {
       if (!down) return;
       down = false;
+      if (downOnExit) {  // pressed on the dialog, which has closed since
+        downOnExit = false;
+        return;
+      }
       if (downOnAd) {
         ads->pointerUp(px, py, view);
         return;
@@ -274,6 +293,8 @@ struct DesktopBackend::Impl {
       }
       case SDL_KEYDOWN: {
         SDL_Keycode k = e.key.keysym.sym;
+        if (!e.key.repeat && exitDialog.key(k)) break;
+        if (exitDialog.isOpen()) break;
         bool composing = textField && !textField->composition.empty();
         if ((k == SDLK_ESCAPE || k == SDLK_AC_BACK) && !composing && !e.key.repeat) {
           if (stage) stage->key("back");
@@ -287,10 +308,10 @@ struct DesktopBackend::Impl {
         break;
       }
       case SDL_TEXTEDITING:
-        if (textField) textField->composition = e.edit.text;
+        if (textField && !exitDialog.isOpen()) textField->composition = e.edit.text;
         break;
       case SDL_TEXTINPUT:
-        if (textField && stage) {
+        if (textField && stage && !exitDialog.isOpen()) {
           textField->composition.clear();
           stage->typeText(nullptr, e.text.text);
         }
@@ -343,7 +364,7 @@ struct DesktopBackend::Impl {
     if (!stage || !scene) return false;
     if (minimised && !force) return false;
     int64_t real = steadyMs();
-    uint64_t sig = scene->signature(*stage, real) ^ (ads->signature() * 31);
+    uint64_t sig = scene->signature(*stage, real) ^ (overSignature() * 31);
     if (!force && !forceDraw && sig == lastSignature) {
       ++skipped;
       return false;
@@ -354,9 +375,16 @@ struct DesktopBackend::Impl {
     if (frameCache) looks->setDiskCache(frameCache.get());
     if (softwareRenderer) return drawChanges(whole, real);
     scene->draw(*stage, real);
-    ads->draw(renderer, *text, *looks, view);
+    drawOver();
     ++drawn;
     return true;
+  }
+
+  // What the desktop draws over the game: the ads, then the exit confirmation.
+  uint64_t overSignature() const { return ads->signature() ^ (exitDialog.signature() * 1099511628211ull); }
+  void drawOver() {
+    ads->draw(renderer, *text, *looks, view);
+    exitDialog.draw(renderer, *text, *looks, view);
   }
 
   // The software renderer's frame: the scene is recorded, compared with the frame the window
@@ -371,7 +399,7 @@ struct DesktopBackend::Impl {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer, &w, &h);
     const SDL_Rect all{0, 0, w, h};
-    const uint64_t adSig = ads->signature();
+    const uint64_t adSig = overSignature();
     if (whole || !kept || adSig != keptAds)
       changed.assign(1, all);
     else
@@ -379,7 +407,7 @@ struct DesktopBackend::Impl {
     for (const SDL_Rect& r : changed) {
       painter.replay(ops, r);
       SDL_RenderSetClipRect(renderer, &r);
-      ads->draw(renderer, *text, *looks, view);
+      drawOver();
     }
     SDL_RenderSetClipRect(renderer, nullptr);
     keptOps = std::move(ops);
@@ -434,9 +462,19 @@ DesktopBackend::DesktopBackend(DesktopConfig cfg) : impl_(std::make_unique<Impl>
   }
   // The player's sound card opens meanwhile, off the way of the first frame. A script opens
   // it before its first frame, so what it hears does not depend on timing.
-  const std::filesystem::path assets = m.cfg.assetDir.empty() ? findAssetDir(m.cfg.argv0) : m.cfg.assetDir;
+  if (m.cfg.assetDir.empty()) {
+    try {
+      GameData data = findGameData(executableDir(m.cfg.argv0), "");
+      m.cfg.assetDir = data.assets;
+      if (m.cfg.musicDir.empty()) m.cfg.musicDir = data.music;
+    } catch (const MissingData& e) {
+      throw DesktopError(e.what());
+    }
+  }
+  if (m.cfg.musicDir.empty()) m.cfg.musicDir = m.cfg.assetDir / "music";
+  const std::filesystem::path assets = m.cfg.assetDir;
   if (m.cfg.audio && !m.cfg.scripted)
-    m.lateAudio = std::make_unique<AsyncAudio>(m.queue, findMusicDir(assets, m.cfg.argv0), assets / "sfx");
+    m.lateAudio = std::make_unique<AsyncAudio>(m.queue, m.cfg.musicDir, assets / "sfx");
 
   int w = std::max(1, m.cfg.screenW), h = std::max(1, m.cfg.screenH);
   if (!m.cfg.scripted) {
@@ -474,7 +512,7 @@ DesktopBackend::DesktopBackend(DesktopConfig cfg) : impl_(std::make_unique<Impl>
   if (!m.cfg.frameCache.empty()) m.frameCache = std::make_unique<RasterCache>(m.cfg.frameCache);
 
   if (!m.lateAudio)
-    m.audio = std::make_unique<SdlAudio>(m.queue, findMusicDir(m.assets, m.cfg.argv0), m.assets / "sfx",
+    m.audio = std::make_unique<SdlAudio>(m.queue, m.cfg.musicDir, m.assets / "sfx",
                                          m.cfg.audio);
   m.ads = std::make_unique<AdSimulator>(m.adEvents, m.queue, m.cfg.ads);
   m.ads->setTimed(!m.cfg.scripted);
@@ -486,8 +524,7 @@ DesktopBackend::DesktopBackend(DesktopConfig cfg) : impl_(std::make_unique<Impl>
     m.reach->setScripted(true, true, &m.queue);
     m.downloads->setScripted(true);
   }
-  m.exitDialog.window = m.window;
-  m.exitDialog.interactive = !m.cfg.scripted && m.cfg.nativeDialogs;
+  m.exitDialog.enabled = m.cfg.nativeDialogs;
   m.exitDialog.onQuit = [this] { requestQuit(); };
   m.screen.manufacturer = "Desktop";
   m.screen.stageW = 640;
@@ -541,6 +578,10 @@ void DesktopBackend::attach(Stage* stage) {
 }
 
 void DesktopBackend::requestQuit() { impl_->quit = true; }
+
+bool DesktopBackend::quitRequested() const { return impl_->quit; }
+
+const View& DesktopBackend::view() const { return impl_->view; }
 
 void DesktopBackend::pumpWindowEvents() {
   SDL_Event e;

@@ -25,16 +25,17 @@ struct DesktopConfig {
   int fps = 30;
   std::string fontPath;               // empty: found through fontconfig
   bool ads = true;                    // false: every ad call is a no-op
-  // A script plays the game: no native dialogs, no ad timers, the network answers as the
+  // A script plays the game: no ad timers, the network answers as the
   // script says, and the window keeps exactly the size asked for.
   bool scripted = false;
   bool audio = true;                  // false: do not open an audio device
-  bool nativeDialogs = true;          // false: the exit confirmation only counts (tests)
+  bool nativeDialogs = true;          // false: the exit confirmation only counts, never shows (tests)
   // Where the looks of the first frame are kept for the next launch; empty: nowhere.
   std::filesystem::path frameCache;
   // Auto draws with the GPU where there is one, else with SDL's software renderer.
   RendererChoice renderer = RendererChoice::Auto;
-  std::filesystem::path assetDir;     // empty: found next to the program
+  std::filesystem::path assetDir;     // looks/ and sfx/; empty: the program's own data
+  std::filesystem::path musicDir;     // the rendered tracks; empty: beside assetDir's looks
   std::filesystem::path cardFolder;   // file:// addresses inside it are fetched (the bundled cards)
   std::string argv0;
 };
@@ -90,6 +91,8 @@ class DesktopBackend {
   std::string scriptDownload(const std::string& op);
 
   // For tests and benchmarks.
+  bool quitRequested() const;
+  const View& view() const;
   int framesDrawn() const;
   int framesSkipped() const;
   uint64_t textLinesRendered() const;

@@ -7,11 +7,15 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
+
+#include "platform/sdl/view.h"
 #include "platform/services.h"
 
-struct SDL_Window;
-
 namespace vm::sdl {
+
+class LookLibrary;
+class TextRenderer;
 
 // Opens http(s) addresses with xdg-open, passed as one argument to a spawned process (never
 // through a shell). Anything else is refused.
@@ -26,14 +30,41 @@ class XdgBrowser : public Browser {
   std::string program = "xdg-open";
 };
 
-// The native "leave the game?" box. Accepting calls onQuit; scripted runs only count.
-class MessageBoxExitDialog : public ExitDialog {
+// The "leave the game?" confirmation, drawn over the game in its own look while the game
+// keeps running and drawing underneath. While it is open it takes every press, release, key
+// and typed text, so nothing the player does then reaches the game: 取消 (or the back key)
+// closes it, 退出 (or Enter) calls onQuit. Disabled (tests), it only counts.
+class ExitConfirmation : public ExitDialog {
  public:
+  static constexpr const char* kTitle = "心动餐车";  // the game's name
+  static constexpr const char* kMessage = "退出游戏吗？";
+  static constexpr const char* kCancel = "取消";
+  static constexpr const char* kQuit = "退出";
+
   void show() override;
-  SDL_Window* window = nullptr;
-  bool interactive = true;
+  bool isOpen() const { return open_; }
+  // Input in window pixels; true when the dialog took it (always while open).
+  bool pointerDown(float px, float py, const View& v);
+  bool pointerUp(float px, float py, const View& v);
+  bool key(SDL_Keycode k);
+  void cancel();
+  void confirm();
+
+  // Rectangles in window pixels.
+  SDL_FRect panelRect(const View& v) const;
+  SDL_FRect cancelRect(const View& v) const;
+  SDL_FRect quitRect(const View& v) const;
+  void draw(SDL_Renderer* r, TextRenderer& text, LookLibrary& looks, const View& v) const;
+  uint64_t signature() const;
+
+  bool enabled = true;
   std::function<void()> onQuit;
   int shown = 0;
+
+ private:
+  enum class Pressed { None, Cancel, Quit, Elsewhere };
+  bool open_ = false;
+  Pressed pressed_ = Pressed::None;
 };
 
 class RecordingAnalytics : public Analytics {

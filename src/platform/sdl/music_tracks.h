@@ -3,7 +3,6 @@
 // place where a track name meets a file.
 #pragma once
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -21,11 +20,5 @@ const std::vector<OwnTrack>& ownTracks();
 // The file in the music folder that plays `track`: the rendered file of one of the game's
 // own tracks, or the name itself for any other (a file dropped into the folder by hand).
 std::string musicFileOf(const std::string& track);
-
-// The folder of the rendered tracks: "music" beside the executable when it is there (the
-// build writes it next to the game), else the build's own music folder, else
-// `assetDir`/music. `argv0` may be empty.
-std::filesystem::path findMusicDir(const std::filesystem::path& assetDir,
-                                   const std::string& argv0 = {});
 
 }  // namespace vm::sdl

@@ -238,7 +238,7 @@ void NetWorker::run() {
         curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "https");
         curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "https");
         curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+        curl_easy_setopt(e, CURLOPT_MAXREDIRS, 3L);
       }
       curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
       curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -294,6 +294,7 @@ void NetWorker::run() {
           post(t.handle, [fn, size, tot] { fn(size, tot); });
         }
       }
+      if (t.req.finish) t.req.finish(res);
       auto done = t.req.done;
       int h = t.handle;
       post(h, [this, h, done, r = std::move(res)]() mutable {
@@ -356,10 +357,10 @@ void CurlReachability::setScripted(bool scripted, bool up, GameThreadQueue* queu
 
 // ---- downloads
 
-int CurlDownloads::start(const std::string& url, Callbacks cb) {
+int CurlDownloads::start(const std::string& url, const PictureFit& fit, Callbacks cb) {
   if (scripted_) {
     int h = nextScripted_++;
-    held_.push_back({h, std::move(cb)});
+    held_.push_back({h, fit, std::move(cb)});
     return h;
   }
   NetWorker::Request r;
@@ -370,11 +371,22 @@ int CurlDownloads::start(const std::string& url, Callbacks cb) {
   r.connectTimeoutMs = limits_.connectMs;
   r.maxBytes = size_t(std::max<int64_t>(0, limits_.maxBytes));
   r.progress = cb.progress;
+  const int64_t maxBytes = limits_.maxBytes;
+  r.finish = [maxBytes, fit](NetWorker::Result& res) {
+    if (!res.ok) return;
+    std::string why;
+    res.picture = pictureFromDownload(res.body, res.total, maxBytes, fit, &why);
+    if (!res.picture) {
+      res.ok = false;
+      res.error = why;
+    }
+    res.body = {};  // the bytes are not needed past the picture
+  };
   auto complete = cb.complete;
   auto error = cb.error;
   r.done = [complete, error](NetWorker::Result res) {
     if (res.ok) {
-      if (complete) complete(res.body);
+      if (complete) complete(std::move(res.picture));
     } else if (error) {
       error(res.error);
     }
@@ -404,7 +416,8 @@ bool CurlDownloads::answerOldest(bool ok) {
         0x1F, 0x00, 0x05, 0x00, 0x01, 0xFF, 0x89, 0x99, 0x3D, 0x1D, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45,
         0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
     if (h.cb.progress) h.cb.progress(int64_t(png.size()), int64_t(png.size()));
-    if (h.cb.complete) h.cb.complete(png);
+    auto pic = pictureFromDownload(png, int64_t(png.size()), limits_.maxBytes, h.fit, nullptr);
+    if (h.cb.complete) h.cb.complete(std::move(pic));
   } else if (h.cb.error) {
     h.cb.error("download failed");
   }

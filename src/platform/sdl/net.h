@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/picture.h"
 #include "platform/sdl/event_queue.h"
 #include "platform/services.h"
 
@@ -31,6 +32,7 @@ class NetWorker {
     std::string error;
     std::vector<unsigned char> body;
     int64_t total = 0;  // the size the host announced (0: none)
+    std::shared_ptr<const DecodedPicture> picture;  // set by a request's `finish`
   };
   struct Request {
     std::string url;
@@ -42,6 +44,9 @@ class NetWorker {
     // Reports progress (done, total); the last report before a successful result is always
     // of the whole body.
     std::function<void(int64_t done, int64_t total)> progress;  // game thread
+    // Runs on the worker once the transfer has ended, before `done` is posted: work on the
+    // result that must not hold up the game thread (decoding a picture).
+    std::function<void(Result&)> finish;                        // worker thread
     std::function<void(Result)> done;                           // game thread
   };
 
@@ -98,12 +103,12 @@ class CurlReachability : public Reachability {
 };
 
 // Picture downloads: no limit on the whole time, a connection within the limit, bodies up to
-// the limit, success answers only. A script can hold downloads and answer them
+// the limit, success answers only; a finished body is checked and decoded on the worker. A script can hold downloads and answer them
 // (`download ok|fail`).
 class CurlDownloads : public Downloads {
  public:
   explicit CurlDownloads(NetWorker& net) : net_(net) {}
-  int start(const std::string& url, Callbacks cb) override;
+  int start(const std::string& url, const PictureFit& fit, Callbacks cb) override;
   void cancel(int handle) override;
   DownloadLimits limits() const override { return limits_; }
   void setLimits(const DownloadLimits& l) { limits_ = l; }
@@ -118,6 +123,7 @@ class CurlDownloads : public Downloads {
   bool scripted_ = false;
   struct Held {
     int handle;
+    PictureFit fit;
     Callbacks cb;
   };
   std::deque<Held> held_;
