@@ -1379,8 +1379,10 @@ class DesktopRun : public ::testing::Test {
     cfg.nativeDialogs = dialogs;
     cfg.assetDir = VELMORA_ASSET_DIR;
     cfg.musicDir = VELMORA_MUSIC_DIR;
+    cfg.frameCache = frameCache;
     backend = std::make_unique<DesktopBackend>(cfg);
     GameOptions go;
+    go.saveDir = saveDir;
     go.stage.startMs = 1'700'000'000'000;
     go.trace = true;
     go.traceSink = [this](const nlohmann::json& j) { trace.push_back(j); };
@@ -1462,6 +1464,8 @@ class DesktopRun : public ::testing::Test {
   std::ostringstream dumps;
   fs::path shotDir;
   bool dialogs = false;  // the exit confirmation shows (else it only counts)
+  fs::path saveDir;      // empty: the record stays in memory
+  fs::path frameCache;   // empty: no looks kept for the next launch
 };
 
 const char* kToPark = R"(
@@ -1870,6 +1874,57 @@ TEST_F(DesktopRun, TheExitConfirmationIsTheGamesOwnAndKeepsInputFromTheGame) {
     EXPECT_FALSE(dialog->isOpen());
     EXPECT_TRUE(backend->quitRequested());
     EXPECT_EQ(countTrace("exit-dialog"), 3);
+  }
+}
+
+// The first launch (no record, no kept looks) shows the title exactly as every later launch
+// at the same window size does, though only the first one's Start stores the metrics.
+TEST_F(DesktopRun, EveryLaunchAtOneSizeShowsTheSameTitle) {
+  struct Size {
+    int w, h;
+  };
+  for (Size z : {Size{720, 1280}, Size{600, 800}}) {
+    std::string size = std::to_string(z.w) + "x" + std::to_string(z.h);
+    SCOPED_TRACE(size);
+    fs::path dir = tempDir("launches");
+    saveDir = dir / "save";
+    frameCache = dir / "cache";
+    fs::create_directories(saveDir);
+    fs::create_directories(frameCache);
+    struct Launch {
+      Shot shot;
+      SDL_Rect start;
+    };
+    auto launch = [&](int n) {
+      driver.reset();
+      game.reset();
+      backend.reset();
+      trace.clear();
+      start(true, z.w, z.h);
+      Launch l;
+      if (!run("until title 5000\nad dismiss-splash\nframes 3")) return l;
+      l.shot = shoot("title-" + size + "-" + std::to_string(n));
+      if (const char* shots = std::getenv("VELMORA_TEXT_SHOTS"))
+        backend->screenshot(fs::path(shots) / ("title-" + size + "-launch" + std::to_string(n) + ".png"));
+      l.start = pixelRect(find("startBtn"));
+      run("tap startBtn\nframes 3");
+      return l;
+    };
+    Launch first = launch(1);
+    ASSERT_TRUE(fs::exists(saveDir / "save.json")) << "the first launch kept no record";
+    Launch second = launch(2);
+    EXPECT_EQ(first.start.x, second.start.x);
+    EXPECT_EQ(first.start.y, second.start.y);
+    EXPECT_EQ(first.start.w, second.start.w);
+    ASSERT_EQ(first.shot.w, second.shot.w);
+    ASSERT_EQ(first.shot.h, second.shot.h);
+    size_t differ = 0;
+    for (size_t i = 0; i < first.shot.px.size(); ++i) differ += first.shot.px[i] != second.shot.px[i];
+    EXPECT_EQ(differ, 0u) << "the two launches' titles differ in " << differ << " pixels";
+    driver.reset();
+    game.reset();
+    backend.reset();
+    fs::remove_all(dir);
   }
 }
 
