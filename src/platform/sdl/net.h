@@ -1,7 +1,8 @@
 // Network access for the desktop: HTTPS requests with libcurl on one worker thread. Results
 // and progress are handed to the game thread through the queue; a cancelled request never
 // reports. Only https:// addresses are fetched, with certificate checks on, and file://
-// addresses inside the one folder allowed for them (the bundled card pictures).
+// addresses of regular files inside the one folder allowed for them (the bundled card
+// pictures), opened segment by segment without following links.
 #pragma once
 
 #include <atomic>
@@ -70,6 +71,10 @@ class NetWorker {
   struct Transfer;
   void run();
   void post(int handle, std::function<void()> fn);
+  // Runs the request's `finish` on this (worker) thread, then posts its `done`.
+  void finishAndPost(int handle, const Request& req, Result res);
+  // A file of the bundled folder, opened without following links and checked once open.
+  static Result readBundled(const Request& req, const std::filesystem::path& root);
 
   GameThreadQueue& queue_;
   mutable std::mutex mu_;
