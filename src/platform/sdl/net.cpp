@@ -130,7 +130,11 @@ NetWorker::NetWorker(GameThreadQueue& queue) : queue_(queue) {
 
 NetWorker::~NetWorker() {
   *alive_ = false;
-  stop_ = true;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    stop_ = true;
+  }
+  work_.notify_all();
   if (multi_) curl_multi_wakeup(static_cast<CURLM*>(multi_));
   if (thread_.joinable()) thread_.join();
   if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
@@ -232,6 +236,7 @@ int NetWorker::submit(Request r) {
     std::lock_guard<std::mutex> lock(mu_);
     inbox_.emplace_back(h, std::move(r));
   }
+  work_.notify_one();
   curl_multi_wakeup(static_cast<CURLM*>(multi_));
   return h;
 }
@@ -242,6 +247,7 @@ void NetWorker::cancel(int handle) {
     std::lock_guard<std::mutex> lock(mu_);
     cancelled_.insert(handle);
   }
+  work_.notify_one();
   curl_multi_wakeup(static_cast<CURLM*>(multi_));
 }
 
@@ -287,6 +293,7 @@ void NetWorker::run() {
   };
 
   while (!stop_) {
+    ++wakeups_;
     std::deque<std::pair<int, Request>> incoming;
     std::set<int> cancels;
     std::string ca;
@@ -395,6 +402,15 @@ void NetWorker::run() {
       active.erase(it);
     }
     if (stop_) break;
+    if (active.empty()) {
+      // Nothing under way: sleep until a request, a cancel or the end arrives, with no
+      // periodic wake-up.
+      std::unique_lock<std::mutex> lock(mu_);
+      work_.wait(lock, [this] { return stop_ || !inbox_.empty() || !cancelled_.empty(); });
+      continue;
+    }
+    // Transfers under way: until one of them has data or a timer of curl's is due, or a
+    // request or cancel wakes the wait.
     curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
   }
   for (auto& [e, t] : active) {

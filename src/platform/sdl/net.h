@@ -66,6 +66,9 @@ class NetWorker {
   void allowFiles(const std::filesystem::path& folder);
   // Whether an address would be fetched (https://, or a file in the allowed folder).
   bool fetchable(const std::string& url) const;
+  // How many times the worker has woken up to look for work: it sleeps without a time
+  // limit while nothing is under way.
+  uint64_t wakeups() const { return wakeups_.load(); }
 
  private:
   struct Transfer;
@@ -85,6 +88,8 @@ class NetWorker {
   std::filesystem::path fileRoot_;  // canonical; empty: no file:// addresses
   int next_ = 1;
   std::atomic<bool> stop_{false};
+  std::condition_variable work_;  // a request, a cancel or the end arrived
+  std::atomic<uint64_t> wakeups_{0};
   void* multi_ = nullptr;
   std::thread thread_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
