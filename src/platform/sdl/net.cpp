@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <fstream>
 
 #include <curl/curl.h>
 #include <fcntl.h>
@@ -203,6 +204,21 @@ void NetWorker::finishAndPost(int handle, const Request& req, Result res) {
     live_.erase(handle);
     if (done) done(std::move(r));
   });
+}
+
+bool NetWorker::readAllowedFile(const std::string& url, size_t maxBytes, std::vector<unsigned char>& out) const {
+  std::filesystem::path root;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    root = fileRoot_;
+  }
+  Request r;
+  r.url = url;
+  r.maxBytes = maxBytes;
+  Result res = readBundled(r, root);
+  if (!res.ok) return false;
+  out = std::move(res.body);
+  return true;
 }
 
 void NetWorker::post(int handle, std::function<void()> fn) {
@@ -465,7 +481,7 @@ void CurlReachability::setScripted(bool scripted, bool up, GameThreadQueue* queu
 int CurlDownloads::start(const std::string& url, const PictureFit& fit, Callbacks cb) {
   if (scripted_) {
     int h = nextScripted_++;
-    held_.push_back({h, fit, std::move(cb)});
+    held_.push_back({h, url, fit, std::move(cb)});
     return h;
   }
   NetWorker::Request r;
@@ -512,8 +528,18 @@ bool CurlDownloads::answerOldest(bool ok) {
   if (held_.empty()) return false;
   Held h = std::move(held_.front());
   held_.pop_front();
-  if (ok) {
-    // A 1x1 PNG stands in for the picture.
+  std::vector<unsigned char> local;
+  if (ok && net_.readAllowedFile(h.url, size_t(std::max<int64_t>(0, limits_.maxBytes)), local)) {
+    if (h.cb.progress) h.cb.progress(int64_t(local.size()), int64_t(local.size()));
+    std::string why;
+    auto pic = pictureFromDownload(local, int64_t(local.size()), limits_.maxBytes, h.fit, &why);
+    if (pic) {
+      if (h.cb.complete) h.cb.complete(std::move(pic));
+    } else if (h.cb.error) {
+      h.cb.error(why);
+    }
+  } else if (ok) {
+    // A 1x1 PNG stands in for a picture from a host.
     static const std::vector<unsigned char> png = {
         0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52,
         0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0x1F, 0x15, 0xC4,

@@ -69,6 +69,9 @@ class NetWorker {
   // How many times the worker has woken up to look for work: it sleeps without a time
   // limit while nothing is under way.
   uint64_t wakeups() const { return wakeups_.load(); }
+  // The bytes of a file:// address inside the allowed folder, read at once; false when the
+  // address names no such file, it cannot be read, or it is larger than `maxBytes`.
+  bool readAllowedFile(const std::string& url, size_t maxBytes, std::vector<unsigned char>& out) const;
 
  private:
   struct Transfer;
@@ -123,7 +126,8 @@ class CurlDownloads : public Downloads {
   DownloadLimits limits() const override { return limits_; }
   void setLimits(const DownloadLimits& l) { limits_ = l; }
   void setScripted(bool scripted) { scripted_ = scripted; }
-  // Scripted: answers the oldest held download (a tiny PNG when ok). False if none.
+  // Scripted: answers the oldest held download. When ok, a file of the bundled card folder
+  // brings its own bytes and any other address a tiny PNG. False if none is held.
   bool answerOldest(bool ok);
   size_t held() const { return held_.size(); }
 
@@ -133,6 +137,7 @@ class CurlDownloads : public Downloads {
   bool scripted_ = false;
   struct Held {
     int handle;
+    std::string url;
     PictureFit fit;
     Callbacks cb;
   };
