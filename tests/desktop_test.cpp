@@ -1965,6 +1965,59 @@ TEST_F(DesktopRun, EveryLaunchAtOneSizeShowsTheSameTitle) {
   }
 }
 
+// WCAG's contrast ratio of two colours.
+double contrast(SDL_Color a, SDL_Color b) {
+  auto lum = [](SDL_Color c) {
+    auto ch = [](Uint8 v) {
+      double x = v / 255.0;
+      return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * ch(c.r) + 0.7152 * ch(c.g) + 0.0722 * ch(c.b);
+  };
+  double la = lum(a), lb = lum(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The caption of a disarmed, faded button stays readable: between its darkest ink and the
+// commonest colour of its box the contrast is at least 4.5:1.
+TEST_F(DesktopRun, FadedButtonsKeepReadableCaptions) {
+  struct Road {
+    const char* script;
+    const char* button;
+  };
+  for (Road r : {Road{"tap cusBtn\nframes 3", "setBtn"},                             // 使用中
+                 Road{"net down\ntap dayBtn\nframes 3", "dayw.movep"}}) {           // 看视频
+    SCOPED_TRACE(r.button);
+    struct Size {
+      int w, h;
+    };
+    for (Size z : {Size{720, 1280}, Size{600, 800}}) {
+      driver.reset();
+      game.reset();
+      backend.reset();
+      start(true, z.w, z.h);
+      ASSERT_TRUE(run(std::string(kToPark) + "save set kpkp 0\n" + r.script));
+      Clip* b = find(r.button);
+      ASSERT_NE(b, nullptr);
+      ASSERT_LT(b->alpha, 0.5f) << "the button is not faded here";
+      Shot shot = shoot("faded");
+      SDL_Rect box = pixelRect(b);
+      std::map<Uint32, int> counts;
+      SDL_Color darkest{255, 255, 255, 255};
+      for (int y = box.y; y < box.y + box.h; ++y)
+        for (int x = box.x; x < box.x + box.w; ++x) {
+          SDL_Color c = shot.at(x, y);
+          ++counts[(Uint32(c.r) << 16) | (Uint32(c.g) << 8) | c.b];
+          if (c.r + c.g + c.b < darkest.r + darkest.g + darkest.b) darkest = c;
+        }
+      auto common = std::max_element(counts.begin(), counts.end(),
+                                     [](auto& a, auto& b) { return a.second < b.second; })->first;
+      SDL_Color bg{Uint8(common >> 16), Uint8(common >> 8), Uint8(common), 255};
+      EXPECT_GE(contrast(darkest, bg), 4.5) << z.w << "x" << z.h;
+    }
+  }
+}
+
 TEST_F(DesktopRun, AResizedWindowShowsTheWholePhoneScreen) {
   start(true, 720, 1280);
   ASSERT_TRUE(run(std::string(kToPark) + "frames 5"));
