@@ -2018,6 +2018,51 @@ TEST_F(DesktopRun, FadedButtonsKeepReadableCaptions) {
   }
 }
 
+// Held down, a button darkens in its own shape: round park buttons stay round (the corner
+// of their box is untouched) and click buttons, answers among them, show it too; a finger
+// that slides off leaves the button as it was.
+TEST_F(DesktopRun, ThePressedLookFollowsTheButtonsShape) {
+  struct Road {
+    const char* script;  // from the park
+    const char* button;
+    float corner;  // a point this far into the box along both sides lies outside the shape (0: none does)
+  };
+  const std::string toTalk = "save set k2lev 1\nsave set oldtime 0\nwait 6000\nswipe k2Mc.app 320 400\n"
+                             "until k2a 5000\nframes 2\ntap bmae\ntap 1 1\ntap 1 1\ntap 1 1\ntap 1 1\n"
+                             "frames 3\nexpect visible room.talk.serect1Btn";
+  for (Road r : {Road{"frames 1", "cusBtn", 0.08f}, Road{"tap setupBtn\nframes 3", "setup.backBtn", 0.03f},
+                 Road{toTalk.c_str(), "room.talk.serect1Btn", 0}}) {
+    SCOPED_TRACE(r.button);
+    driver.reset();
+    game.reset();
+    backend.reset();
+    start();
+    ASSERT_TRUE(run(std::string(kToPark) + r.script));
+    Clip* b = find(r.button);
+    ASSERT_NE(b, nullptr);
+    backend->draw(true);
+    Shot idle = shoot("idle");
+    SDL_Rect box = pixelRect(b);
+    float gx, gy;
+    b->globalPos(gx, gy);
+    game->stage().pointerDown(gx + b->width / 2, gy + b->height / 2);
+    backend->draw(true);
+    Shot held = shoot("held");
+    auto sum = [](SDL_Color c) { return int(c.r) + int(c.g) + int(c.b); };
+    int mx = box.x + box.w / 2, my = box.y + box.h * 3 / 4;
+    EXPECT_LT(sum(held.at(mx, my)), sum(idle.at(mx, my)) - 30) << "held down, the button does not darken";
+    if (r.corner > 0) {
+      int kx = box.x + int(float(box.w) * r.corner), ky = box.y + int(float(box.h) * r.corner);
+      EXPECT_EQ(sum(idle.at(kx, ky)), sum(held.at(kx, ky))) << "the pressed look reaches the corner of the button's box";
+    }
+    game->stage().pointerMove(gx - 300, gy + 400);
+    game->stage().pointerUp(gx - 300, gy + 400);
+    backend->draw(true);
+    Shot after = shoot("after");
+    EXPECT_EQ(sum(after.at(mx, my)), sum(idle.at(mx, my))) << "the pressed look stayed after sliding off";
+  }
+}
+
 TEST_F(DesktopRun, AResizedWindowShowsTheWholePhoneScreen) {
   start(true, 720, 1280);
   ASSERT_TRUE(run(std::string(kToPark) + "frames 5"));
