@@ -1,8 +1,11 @@
 # The loudness rule of the rendered tracks, measured with ffmpeg's EBU R128 meter: every
 # track's true peak below -1 dBTP, all integrated loudnesses within 1 LU of each other, and
 # no near-silence inside a track: its momentary loudness (400 ms) never falls more than
-# 30 LU under its integrated loudness.
-# Run as: cmake -DFFMPEG=<ffmpeg> -DFILES=<a.ogg;b.ogg;...> -P check_music.cmake
+# 30 LU under its integrated loudness. With UNDER, OVER and UNDER_DB, the track UNDER (the
+# rain) played UNDER_DB softer and looped over the track OVER (the park's music), as a rain
+# talk plays them, counts as one more track for the first two rules.
+# Run as: cmake -DFFMPEG=<ffmpeg> -DFILES=<a.ogg;b.ogg;...>
+#               [-DUNDER=<a.ogg> -DOVER=<b.ogg> -DUNDER_DB=<dB>] -P check_music.cmake
 foreach(var FFMPEG FILES)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "check_music.cmake: ${var} is not set")
@@ -26,36 +29,46 @@ endfunction()
 set(failures "")
 set(lowest "")
 set(highest "")
-foreach(f IN LISTS FILES)
-  if(NOT EXISTS "${f}")
-    string(APPEND failures "\n  ${f}: not built")
-    continue()
-  endif()
-  get_filename_component(name "${f}" NAME)
-  execute_process(COMMAND "${FFMPEG}" -hide_banner -nostats -i "${f}" -af ebur128=peak=true -f null -
+
+# Meters what ffmpeg decodes from ARGN (its inputs and filters, ending in ebur128) under the
+# name `label`; checks its true peak and its momentary loudness (with `dips`), and counts its
+# integrated loudness towards the spread.
+macro(meter label dips)
+  execute_process(COMMAND "${FFMPEG}" -hide_banner -nostats ${ARGN} -f null -
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  string(REGEX MATCH "Integrated loudness:[ \t\r\n]+I:[ \t]+(-?[0-9.]+) LUFS" m "${err}")
+  # The last summary: ffmpeg sets a graph up again when an input's format changes, and the
+  # meter it drops prints one of its own.
+  string(REGEX MATCHALL "Integrated loudness:[ \t\r\n]+I:[ \t]+-?[0-9.]+ LUFS" all "${err}")
+  list(POP_BACK all last)
+  string(REGEX MATCH "(-?[0-9.]+) LUFS" m "${last}")
   set(i "${CMAKE_MATCH_1}")
-  string(REGEX MATCH "True peak:[ \t\r\n]+Peak:[ \t]+(-?[0-9.]+) dBFS" m "${err}")
+  string(REGEX MATCHALL "True peak:[ \t\r\n]+Peak:[ \t]+-?[0-9.]+ dBFS" all "${err}")
+  list(POP_BACK all last)
+  string(REGEX MATCH "(-?[0-9.]+) dBFS" m "${last}")
   set(tp "${CMAKE_MATCH_1}")
   if(NOT rc STREQUAL "0" OR i STREQUAL "" OR tp STREQUAL "")
-    string(APPEND failures "\n  ${name}: cannot be measured (${rc})")
-    continue()
+    string(APPEND failures "\n  ${label}: cannot be measured (${rc})")
+  else()
+    message(STATUS "${label}: integrated ${i} LUFS, true peak ${tp} dBTP")
+    if(NOT tp LESS -1.0)
+      string(APPEND failures "\n  ${label}: true peak ${tp} dBTP is not below -1 dBTP")
+    endif()
+    if(lowest STREQUAL "" OR i LESS lowest)
+      set(lowest "${i}")
+      set(lowestName "${label}")
+    endif()
+    if(highest STREQUAL "" OR i GREATER highest)
+      set(highest "${i}")
+      set(highestName "${label}")
+    endif()
+    if(${dips})
+      check_dips("${label}" "${i}")
+    endif()
   endif()
-  message(STATUS "${name}: integrated ${i} LUFS, true peak ${tp} dBTP")
-  if(NOT tp LESS -1.0)
-    string(APPEND failures "\n  ${name}: true peak ${tp} dBTP is not below -1 dBTP")
-  endif()
-  if(lowest STREQUAL "" OR i LESS lowest)
-    set(lowest "${i}")
-    set(lowestName "${name}")
-  endif()
-  if(highest STREQUAL "" OR i GREATER highest)
-    set(highest "${i}")
-    set(highestName "${name}")
-  endif()
+endmacro()
 
-  # The quietest momentary loudness, once the meter's first window is full.
+# The quietest momentary loudness in the meter's output `err`, once its first window is full.
+macro(check_dips label integrated)
   string(REGEX MATCHALL "t: *[0-9.]+ +TARGET:[^\n]* M: *(-?[0-9.]+|-inf)" frames "${err}")
   set(quietest 0)
   set(quietestAt "")
@@ -71,16 +84,39 @@ foreach(f IN LISTS FILES)
       set(quietestAt "${t}")
     endif()
   endforeach()
-  tenths("${i}" i10)
+  tenths("${integrated}" i10)
   math(EXPR floor "${i10} - ${max_dip} * 10")
   if(quietestAt STREQUAL "")
-    string(APPEND failures "\n  ${name}: no momentary loudness in the meter's output")
+    string(APPEND failures "\n  ${label}: no momentary loudness in the meter's output")
   elseif(quietest LESS floor)
     math(EXPR dip "(${i10} - ${quietest}) / 10")
-    string(APPEND failures "\n  ${name}: near-silence at ${quietestAt} s, about ${dip} LU under "
+    string(APPEND failures "\n  ${label}: near-silence at ${quietestAt} s, about ${dip} LU under "
                            "the track (more than ${max_dip} LU)")
   endif()
+endmacro()
+
+foreach(f IN LISTS FILES)
+  get_filename_component(name "${f}" NAME)
+  if(NOT EXISTS "${f}")
+    string(APPEND failures "\n  ${f}: not built")
+    continue()
+  endif()
+  meter("${name}" TRUE -i "${f}" -af ebur128=peak=true)
 endforeach()
+
+if(DEFINED UNDER)
+  foreach(f UNDER OVER)
+    if(NOT EXISTS "${${f}}")
+      message(FATAL_ERROR "check_music.cmake: ${${f}} is not built")
+    endif()
+  endforeach()
+  get_filename_component(under "${UNDER}" NAME)
+  get_filename_component(over "${OVER}" NAME)
+  # The whole of OVER, with UNDER looped under it from its start.
+  meter("${under} ${UNDER_DB} dB under ${over}" FALSE
+        -i "${OVER}" -stream_loop -1 -i "${UNDER}" -filter_complex
+        "[1:a]volume=-${UNDER_DB}dB[u]\;[0:a][u]amix=inputs=2:duration=first:normalize=0,ebur128=peak=true")
+endif()
 
 if(NOT lowest STREQUAL "")
   tenths("${lowest}" lowest10)
