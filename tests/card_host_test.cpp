@@ -321,6 +321,54 @@ TEST_F(RealCardHost, TheBundledCardFolderIsFetchedThroughFileAddressesInsideItOn
   }
 }
 
+// A script answering a download with "ok" gets the bundled picture's own bytes, so a scripted
+// window shows the real card; a file outside the folder, a link out of it, a picture over
+// the size limit and any host's address get the stand-in picture instead.
+TEST(ScriptedCardDownloads, AnOkBringsTheBundledFilesOwnBytesAndAStandInOtherwise) {
+  fs::path dir = freshDir("scripted");
+  fs::path cards = dir / "cards";
+  fs::create_directories(cards / "pirk");
+  std::vector<unsigned char> jpeg = cardPicture();
+  {
+    std::ofstream out(cards / "pirk" / "g-n1.jpg", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(jpeg.data()), std::streamsize(jpeg.size()));
+  }
+  std::ofstream(dir / "secret.txt") << "not a card";
+  fs::create_symlink(dir / "secret.txt", cards / "pirk" / "g-n2.jpg");
+  vm::sdl::GameThreadQueue queue;
+  vm::sdl::NetWorker net(queue);
+  net.allowFiles(cards);
+  vm::sdl::CurlDownloads dl(net);
+  dl.setScripted(true);
+  const std::string folder = vm::fileUrl(cards.string());
+  vm::DownloadLimits small;
+  small.maxBytes = int64_t(jpeg.size()) - 1;
+  struct Case {
+    std::string url;
+    bool underLimit;
+    bool own;  // its own bytes, else the stand-in
+  };
+  for (const Case& c : std::vector<Case>{{folder + "/pirk/g-n1.jpg", false, true},
+                                         {folder + "/pirk/g-n1.jpg", true, false},
+                                         {folder + "/pirk/g-n2.jpg", false, false},
+                                         {folder + "/pirk/g-n9.jpg", false, false},
+                                         {vm::fileUrl((dir / "secret.txt").string()), false, false},
+                                         {"https://img.example/pirk/g-n1.jpg", false, false}}) {
+    SCOPED_TRACE(c.url);
+    dl.setLimits(c.underLimit ? small : vm::DownloadLimits());
+    std::shared_ptr<const vm::DecodedPicture> pic;
+    vm::Downloads::Callbacks cb;
+    cb.complete = [&](std::shared_ptr<const vm::DecodedPicture> p) { pic = std::move(p); };
+    dl.start(c.url, {}, cb);
+    ASSERT_TRUE(dl.answerOldest(true));
+    ASSERT_NE(pic, nullptr);
+    // The card is 600x800; the stand-in one pixel.
+    EXPECT_EQ(pic->width, c.own ? 600 : 1);
+    EXPECT_EQ(pic->height, c.own ? 800 : 1);
+  }
+  fs::remove_all(dir);
+}
+
 }  // namespace
 
 #endif  // VELMORA_HAVE_SDL

@@ -9,6 +9,10 @@
 #include <SDL_image.h>
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -1227,6 +1231,71 @@ TEST(DesktopLoop, IdleFramesPassWithoutRunningAndTheNextTimerStillFires) {
   EXPECT_LT(ran, 6) << "frames with nothing to do were run";
 }
 
+// News that arrives in the middle of an idle sleep wakes it: the idle frames whose time has
+// come pass at once, so the news is handled within a frame or two, on a running clock that
+// kept to real time (not one that stood still through the sleep, nor one that ran ahead to
+// the end of it).
+TEST(DesktopLoop, NewsWakesAnIdleSleepOnTimeWithTheClockAtRealTime) {
+  // A server that takes the probe's connection, holds it without a word, then hangs up.
+  int server = socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(server, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  ASSERT_EQ(bind(server, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(listen(server, 1), 0);
+  ASSERT_EQ(getsockname(server, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+  using Clock = std::chrono::steady_clock;
+  std::atomic<int64_t> hungUpAt{0};
+  auto msOf = [](Clock::time_point t) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
+  };
+  std::thread holder([&] {
+    int c = accept(server, nullptr, nullptr);
+    if (c < 0) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    hungUpAt = msOf(Clock::now());
+    close(c);
+  });
+
+  useOffscreenDrivers();
+  DesktopConfig cfg;
+  cfg.nativeDialogs = false;
+  cfg.audio = false;
+  cfg.assetDir = VELMORA_ASSET_DIR;
+  int64_t askedAt = 0, askedRunning = 0, heardAt = 0, heardRunning = 0;
+  {
+    DesktopBackend be(cfg);
+    SaveStore save;
+    StageConfig sc;
+    sc.startMs = 1'700'000'000'000;
+    Stage stage(sc, be.services(), &save);
+    Clip* root = stage.setRoot(std::make_unique<Clip>("root"));
+    std::string url = "https://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/";
+    root->setTimer(100, false, [&] {
+      askedAt = msOf(Clock::now());
+      askedRunning = stage.runningMs();
+      stage.services().reachability->probe(url, root->guardArgs<bool>([&](bool) {
+        heardAt = msOf(Clock::now());
+        heardRunning = stage.runningMs();
+        be.requestQuit();
+      }));
+    });
+    // Nothing else is due for seconds: without the news the loop would sleep on.
+    root->setTimer(8000, false, [&] { be.requestQuit(); });
+    be.attach(&stage);
+    be.run();
+  }
+  holder.join();
+  close(server);
+  ASSERT_GT(heardAt, 0) << "the probe's answer never came";
+  ASSERT_GT(hungUpAt.load(), 0);
+  EXPECT_LT(heardAt - hungUpAt.load(), 150) << "the answer waited for the end of the sleep";
+  int64_t real = heardAt - askedAt, running = heardRunning - askedRunning;
+  EXPECT_NEAR(double(running), double(real), 70.0) << "the running clock left real time";
+}
+
 TEST(DesktopLoop, APostWakesTheWaitAndTheWakeHook) {
   GameThreadQueue q;
   std::atomic<int> wakes{0};
@@ -1310,8 +1379,10 @@ class DesktopRun : public ::testing::Test {
     cfg.nativeDialogs = dialogs;
     cfg.assetDir = VELMORA_ASSET_DIR;
     cfg.musicDir = VELMORA_MUSIC_DIR;
+    cfg.frameCache = frameCache;
     backend = std::make_unique<DesktopBackend>(cfg);
     GameOptions go;
+    go.saveDir = saveDir;
     go.stage.startMs = 1'700'000'000'000;
     go.trace = true;
     go.traceSink = [this](const nlohmann::json& j) { trace.push_back(j); };
@@ -1393,6 +1464,8 @@ class DesktopRun : public ::testing::Test {
   std::ostringstream dumps;
   fs::path shotDir;
   bool dialogs = false;  // the exit confirmation shows (else it only counts)
+  fs::path saveDir;      // empty: the record stays in memory
+  fs::path frameCache;   // empty: no looks kept for the next launch
 };
 
 const char* kToPark = R"(
@@ -1832,6 +1905,57 @@ TEST_F(DesktopRun, TheExitConfirmationIsTheGamesOwnAndKeepsInputFromTheGame) {
     EXPECT_FALSE(dialog->isOpen());
     EXPECT_TRUE(backend->quitRequested());
     EXPECT_EQ(countTrace("exit-dialog"), 3);
+  }
+}
+
+// The first launch (no record, no kept looks) shows the title exactly as every later launch
+// at the same window size does, though only the first one's Start stores the metrics.
+TEST_F(DesktopRun, EveryLaunchAtOneSizeShowsTheSameTitle) {
+  struct Size {
+    int w, h;
+  };
+  for (Size z : {Size{720, 1280}, Size{600, 800}}) {
+    std::string size = std::to_string(z.w) + "x" + std::to_string(z.h);
+    SCOPED_TRACE(size);
+    fs::path dir = tempDir("launches");
+    saveDir = dir / "save";
+    frameCache = dir / "cache";
+    fs::create_directories(saveDir);
+    fs::create_directories(frameCache);
+    struct Launch {
+      Shot shot;
+      SDL_Rect start;
+    };
+    auto launch = [&](int n) {
+      driver.reset();
+      game.reset();
+      backend.reset();
+      trace.clear();
+      start(true, z.w, z.h);
+      Launch l;
+      if (!run("until title 5000\nad dismiss-splash\nframes 3")) return l;
+      l.shot = shoot("title-" + size + "-" + std::to_string(n));
+      if (const char* shots = std::getenv("VELMORA_TEXT_SHOTS"))
+        backend->screenshot(fs::path(shots) / ("title-" + size + "-launch" + std::to_string(n) + ".png"));
+      l.start = pixelRect(find("startBtn"));
+      run("tap startBtn\nframes 3");
+      return l;
+    };
+    Launch first = launch(1);
+    ASSERT_TRUE(fs::exists(saveDir / "save.json")) << "the first launch kept no record";
+    Launch second = launch(2);
+    EXPECT_EQ(first.start.x, second.start.x);
+    EXPECT_EQ(first.start.y, second.start.y);
+    EXPECT_EQ(first.start.w, second.start.w);
+    ASSERT_EQ(first.shot.w, second.shot.w);
+    ASSERT_EQ(first.shot.h, second.shot.h);
+    size_t differ = 0;
+    for (size_t i = 0; i < first.shot.px.size(); ++i) differ += first.shot.px[i] != second.shot.px[i];
+    EXPECT_EQ(differ, 0u) << "the two launches' titles differ in " << differ << " pixels";
+    driver.reset();
+    game.reset();
+    backend.reset();
+    fs::remove_all(dir);
   }
 }
 

@@ -203,6 +203,28 @@ const RuntimeCase kRules[] = {
        r.frames(1);
      },
      "timer f1 f2 "},
+    {"FrameAndAppCallbacksRemovedBeforeTheirTurnAreNotCalled",
+     [](Rig& r) {
+       Clip* a = r.box("a");
+       Clip* gone = r.box("gone");
+       vm::ListenerId later = 0, laterBg = 0;
+       a->onFrame([&r, a, gone, &later] {
+         r.log += "A ";
+         a->off(later);
+         gone->removeSelf();
+       });
+       later = a->onFrame([&r] { r.log += "later "; });
+       gone->onFrame([&r] { r.log += "gone "; });
+       a->onApp(vm::AppEvent::Background, [&r, a, &laterBg] {
+         r.log += "bg ";
+         a->off(laterBg);
+       });
+       laterBg = a->onApp(vm::AppEvent::Background, [&r] { r.log += "laterBg "; });
+       r.frames(1);
+       r.log += "| ";
+       r.stage->appEvent(vm::AppEvent::Background);
+     },
+     "A | bg "},
     {"IdleFramesEndAtTheFrameThatRunsTheNextTimerAndSkippingThemKeepsTime",
      [](Rig& r) {
        Clip* b = r.box("b");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <fstream>
 
 #include <curl/curl.h>
 
@@ -114,6 +115,27 @@ bool NetWorker::fetchable(const std::string& url) const {
     root = fileRoot_;
   }
   return !fileInside(url, root).empty();
+}
+
+bool NetWorker::readAllowedFile(const std::string& url, size_t maxBytes, std::vector<unsigned char>& out) const {
+  std::filesystem::path root;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    root = fileRoot_;
+  }
+  std::filesystem::path file = fileInside(url, root);
+  if (file.empty()) return false;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  std::vector<unsigned char> body;
+  char buf[65536];
+  while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+    body.insert(body.end(), buf, buf + in.gcount());
+    if (body.size() > maxBytes) return false;
+  }
+  if (in.bad()) return false;
+  out = std::move(body);
+  return true;
 }
 
 void NetWorker::post(int handle, std::function<void()> fn) {
@@ -360,7 +382,7 @@ void CurlReachability::setScripted(bool scripted, bool up, GameThreadQueue* queu
 int CurlDownloads::start(const std::string& url, const PictureFit& fit, Callbacks cb) {
   if (scripted_) {
     int h = nextScripted_++;
-    held_.push_back({h, fit, std::move(cb)});
+    held_.push_back({h, url, fit, std::move(cb)});
     return h;
   }
   NetWorker::Request r;
@@ -407,8 +429,18 @@ bool CurlDownloads::answerOldest(bool ok) {
   if (held_.empty()) return false;
   Held h = std::move(held_.front());
   held_.pop_front();
-  if (ok) {
-    // A 1x1 PNG stands in for the picture.
+  std::vector<unsigned char> local;
+  if (ok && net_.readAllowedFile(h.url, size_t(std::max<int64_t>(0, limits_.maxBytes)), local)) {
+    if (h.cb.progress) h.cb.progress(int64_t(local.size()), int64_t(local.size()));
+    std::string why;
+    auto pic = pictureFromDownload(local, int64_t(local.size()), limits_.maxBytes, h.fit, &why);
+    if (pic) {
+      if (h.cb.complete) h.cb.complete(std::move(pic));
+    } else if (h.cb.error) {
+      h.cb.error(why);
+    }
+  } else if (ok) {
+    // A 1x1 PNG stands in for a picture from a host.
     static const std::vector<unsigned char> png = {
         0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52,
         0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0x1F, 0x15, 0xC4,

@@ -65,6 +65,9 @@ class NetWorker {
   void allowFiles(const std::filesystem::path& folder);
   // Whether an address would be fetched (https://, or a file in the allowed folder).
   bool fetchable(const std::string& url) const;
+  // The bytes of a file:// address inside the allowed folder, read at once; false when the
+  // address names no such file, it cannot be read, or it is larger than `maxBytes`.
+  bool readAllowedFile(const std::string& url, size_t maxBytes, std::vector<unsigned char>& out) const;
 
  private:
   struct Transfer;
@@ -113,7 +116,8 @@ class CurlDownloads : public Downloads {
   DownloadLimits limits() const override { return limits_; }
   void setLimits(const DownloadLimits& l) { limits_ = l; }
   void setScripted(bool scripted) { scripted_ = scripted; }
-  // Scripted: answers the oldest held download (a tiny PNG when ok). False if none.
+  // Scripted: answers the oldest held download. When ok, a file of the bundled card folder
+  // brings its own bytes and any other address a tiny PNG. False if none is held.
   bool answerOldest(bool ok);
   size_t held() const { return held_.size(); }
 
@@ -123,6 +127,7 @@ class CurlDownloads : public Downloads {
   bool scripted_ = false;
   struct Held {
     int handle;
+    std::string url;
     PictureFit fit;
     Callbacks cb;
   };
