@@ -685,6 +685,43 @@ TEST_F(LookLibraryTest, StateLabelThenStateNumberThenThePlainLook) {
   fs::remove(dir.parent_path() / "outside.svg");
 }
 
+TEST_F(LookLibraryTest, AFurtherFolderIsSearchedAfterTheFirstAndMayHoldPngLooks) {
+  fs::path more = dir / "more";
+  fs::create_directories(more);
+  writeFile(dir / "card.svg", solid("#ff0000"));
+  writeFile(dir / "card-3.svg", solid("#00ff00"));
+  // A 30 x 10 picture, blue, as the build writes the thumbnails.
+  SDL_Surface* blue = SDL_CreateRGBSurfaceWithFormat(0, 30, 10, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_FillRect(blue, nullptr, SDL_MapRGB(blue->format, 0, 0, 255));
+  ASSERT_EQ(IMG_SavePNG(blue, (more / "card-2.png").string().c_str()), 0) << IMG_GetError();
+  ASSERT_EQ(IMG_SavePNG(blue, (more / "card-3.png").string().c_str()), 0) << IMG_GetError();
+  SDL_FreeSurface(blue);
+  writeFile(more / "card-4.png", solid("#123456"));  // no PNG, whatever its name says
+  LookLibrary looks(renderer, dir, {more});
+  const LookLibrary::Svg* two = looks.find("card", 2, "");
+  ASSERT_NE(two, nullptr);
+  EXPECT_TRUE(two->raster);
+  EXPECT_EQ(two->w, 30);
+  EXPECT_EQ(two->h, 10);
+  // Drawn at the size asked, from its own pixels.
+  SDL_Texture* t = looks.texture(*two, 64, 32);
+  ASSERT_NE(t, nullptr);
+  int tw = 0, th = 0;
+  SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
+  EXPECT_EQ(tw, 64);
+  EXPECT_EQ(th, 32);
+  SDL_Color c = drawnAt(t, 128, 128);
+  EXPECT_EQ(c.b, 255);
+  EXPECT_EQ(c.r, 0);
+  // The first folder's look of a name comes first; a file that is no PNG is no look.
+  const LookLibrary::Svg* three = looks.find("card", 3, "");
+  ASSERT_NE(three, nullptr);
+  EXPECT_FALSE(three->raster);
+  const LookLibrary::Svg* four = looks.find("card", 4, "");
+  ASSERT_NE(four, nullptr);
+  EXPECT_NE(four->bytes.find("#ff0000"), std::string::npos);
+}
+
 TEST_F(LookLibraryTest, ALookCanSetItsCaptionColourAndCentring) {
   writeFile(dir / "plain.svg", solid("#ffffff"));
   std::string button = solid("#ff0000");
