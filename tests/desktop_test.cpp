@@ -2060,6 +2060,7 @@ std::ostream& operator<<(std::ostream& o, const TextScreen& t) { return o << t.n
 const std::vector<TextScreen>& textScreens() {
   static const std::vector<TextScreen> all = {
       {"park", "save set kpkp 1", "frames 3", {"聊天", "15:00"}, {"timcount", "dayBtn"}},
+      {"parkNight", "save set kpkp 0", "frames 3", {"聊天"}, {"dayBtn"}},
       {"singleDraw", "", "tap gatyaBtn\nuntil gatya 2000\nframes 1\ntap g1btn\nframes 5", {"抽卡结果"}, {"rank"}},
       {"tenDraw", "", "tap gatyaBtn\nuntil gatya 2000\nframes 1\ntap g10btn\nwait 4000", {"稀有", "普通"},
        {"rank"}},
