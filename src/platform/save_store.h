@@ -16,6 +16,22 @@
 
 namespace vm {
 
+// The file operations a flush is made of, as POSIX calls (same returns, errno set). The
+// record goes through this so a test can watch their order or make one of them fail.
+class FileOps {
+ public:
+  virtual ~FileOps() = default;
+  virtual int open(const char* path, int flags, unsigned mode);
+  virtual long write(int fd, const char* data, size_t n);
+  virtual int fsync(int fd);
+  virtual int close(int fd);
+  virtual int rename(const char* from, const char* to);
+  virtual int link(const char* from, const char* to);
+  virtual int unlink(const char* path);
+  // The calls straight to the system.
+  static FileOps& system();
+};
+
 class SaveStore {
  public:
   // The deepest nesting of maps and lists a record file may hold, the record itself being
@@ -31,7 +47,8 @@ class SaveStore {
   // `file` is a symbolic link the record is its target's, and is written there.
   // Problems (unreadable file, recovery from the backup) are reported through `warn`;
   // the default prints "velmora: <message>" on standard error.
-  explicit SaveStore(std::filesystem::path file, Warn warn = {});
+  // `ops` (for tests) carries out the file operations; it must outlive the record.
+  explicit SaveStore(std::filesystem::path file, Warn warn = {}, FileOps* ops = nullptr);
   // In memory only: nothing is read or written.
   SaveStore();
 
@@ -85,6 +102,7 @@ class SaveStore {
   std::filesystem::path file_;
   Warn warn_;
   Observer observer_;
+  FileOps* ops_ = &FileOps::system();
   nlohmann::json data_ = nlohmann::json::object();
   std::unordered_map<std::string, std::string> pieces_;  // key -> its text in the file
   bool mainIsOurs_ = false;     // the file on disk was loaded intact or written by us
