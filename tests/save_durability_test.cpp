@@ -9,6 +9,8 @@
 
 #include "helpers/disk_model.h"
 #include "platform/save_store.h"
+#include "platform/services.h"
+#include "platform/stage.h"
 
 namespace vm {
 namespace {
@@ -86,6 +88,28 @@ TEST_F(PowerCut, EveryMomentLeavesTheLastDurableRecordOrANewerOne) {
     EXPECT_GE(counterAfterPowerCut(), durable) << where;
   }
   EXPECT_TRUE(model_.unsyncedBackups.empty()) << model_.unsyncedBackups.front();
+}
+
+// Going to the background is where a phone may be switched off: what was set before it is on
+// disk once the stage has passed the event on, file and folder synced.
+TEST_F(PowerCut, GoingToTheBackgroundSavesDurably) {
+  SaveStore save(file_, SaveStore::Warn{}, &model_);
+  Stage stage(StageConfig{}, Services{}, &save);
+  save.set("counter", 5);
+  ASSERT_TRUE(save.flush());
+  save.set("counter", 6);
+  EXPECT_LT(counterAfterPowerCut(), 5);
+
+  const int syncs = model_.fileSyncs;
+  stage.appEvent(AppEvent::Background);
+  EXPECT_EQ(counterAfterPowerCut(), 6);
+  EXPECT_GT(model_.fileSyncs, syncs);
+  EXPECT_GE(model_.folderSyncs, 1);
+
+  // Coming back saves nothing durably by itself.
+  save.set("counter", 7);
+  stage.appEvent(AppEvent::Return);
+  EXPECT_EQ(counterAfterPowerCut(), 6);
 }
 
 }  // namespace
