@@ -13,6 +13,7 @@ packages=(
   librsvg2-common librsvg2-bin xvfb libx11-dev
   python3-fonttools
   abcmidi fluidsynth fluid-soundfont-gm vorbis-tools ffmpeg sox
+  desktop-file-utils appstream lintian dpkg-dev fakeroot file
   e2fsprogs xfsprogs btrfs-progs util-linux
 )
 

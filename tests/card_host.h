@@ -30,6 +30,7 @@ class TestCardHost {
   enum class Answer {
     Picture,         // 200, the picture, with its length
     PictureChunked,  // 200, the picture, without a length
+    PictureChunkedCut,  // 200, half the picture without a length, then the connection drops
     NotFound,        // 404
     ServerError,     // 500 with a short text
     Html,            // 200, an HTML page
@@ -63,6 +64,12 @@ class TestCardHost {
   void serve(const std::string& path, Answer a) {
     server_->Get(path, [this, a](const httplib::Request&, httplib::Response& res) { answer(a, res); });
   }
+  // Answers `path` with a redirect (302) to `to`, an address on this host or elsewhere.
+  void redirect(const std::string& path, const std::string& to) {
+    server_->Get(path, [this, to](const httplib::Request&, httplib::Response& res) {
+      res.set_redirect(to.rfind("/", 0) == 0 ? host() + to : to);
+    });
+  }
   void start() {
     port_ = server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("the test card host cannot listen");
@@ -89,6 +96,12 @@ class TestCardHost {
           }
           size_t n = std::min<size_t>(4096, pic.size() - offset);
           return sink.write(pic.data() + offset, n);
+        });
+        return;
+      case Answer::PictureChunkedCut:
+        res.set_chunked_content_provider("image/jpeg", [pic](size_t offset, httplib::DataSink& sink) {
+          if (offset >= pic.size() / 2) return false;  // drops the connection mid-body
+          return sink.write(pic.data() + offset, std::min<size_t>(4096, pic.size() / 2 - offset));
         });
         return;
       case Answer::NotFound:

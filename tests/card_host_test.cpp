@@ -88,12 +88,14 @@ class RealCardHost : public ::testing::Test {
   std::unique_ptr<vmtest::GameHarness> hp;
   std::string hostBefore = vm::cardHost();
 
-  // N card k is served as answers[k - 1].
-  void startHost(const std::vector<Answer>& answers) {
+  // N card k is served as answers[k - 1]; `more` adds addresses before the host starts.
+  void startHost(const std::vector<Answer>& answers,
+                 const std::function<void(vmtest::TestCardHost&)>& more = nullptr) {
     dir = freshDir("https");
     host = std::make_unique<vmtest::TestCardHost>(dir, picture, vm::DownloadLimits().maxBytes);
     for (size_t k = 1; k <= answers.size(); ++k)
       host->serve(vm::cardPicturePath(vm::Rarity::N, int(k)), answers[k - 1]);
+    if (more) more(*host);
     host->start();
   }
   // The game on its headless services, its picture downloads through libcurl.
@@ -185,7 +187,8 @@ TEST_F(RealCardHost, EveryAnswerOfTheHostEndsWhereTheViewerRules) {
       {"a body over the limit without a length", Answer::OverCapChunked, "err"},
       {"a stall after some bytes", Answer::Stall, "err"},
       {"slow but steady", Answer::SlowSteady, "picture"},
-      {"the picture without a length", Answer::PictureChunked, "err"},
+      {"the picture without a length", Answer::PictureChunked, "picture"},
+      {"a body without a length cut short", Answer::PictureChunkedCut, "err"},
   };
   std::vector<Answer> answers;
   for (const Case& c : cases) answers.push_back(c.answer);
@@ -227,6 +230,30 @@ TEST_F(RealCardHost, EveryAnswerOfTheHostEndsWhereTheViewerRules) {
     if (c.answer == Answer::Stall) {
       EXPECT_LT(took, 5000);
     }
+    ASSERT_NO_FATAL_FAILURE(close());
+  }
+}
+
+TEST_F(RealCardHost, RedirectsAreFollowedOnHttpsOnlyAndAtMostThreeTimes) {
+  // N card 1: three redirects to the picture; card 2: four; card 3: one to plain http.
+  ASSERT_NO_FATAL_FAILURE(startHost({}, [](vmtest::TestCardHost& h) {
+    h.serve("/real.jpg", Answer::Picture);
+    h.redirect(vm::cardPicturePath(vm::Rarity::N, 1), "/a1");
+    h.redirect("/a1", "/a2");
+    h.redirect("/a2", "/real.jpg");
+    h.redirect(vm::cardPicturePath(vm::Rarity::N, 2), "/b1");
+    h.redirect("/b1", "/b2");
+    h.redirect("/b2", "/b3");
+    h.redirect("/b3", "/real.jpg");
+    h.redirect(vm::cardPicturePath(vm::Rarity::N, 3), "http://localhost:1/real.jpg");
+  }));
+  startGame(host->host(), vm::DownloadLimits());
+  ASSERT_NO_FATAL_FAILURE(toNormalPage(3));
+  for (auto [k, state] : {std::pair{1, "picture"}, std::pair{2, "err"}, std::pair{3, "err"}}) {
+    SCOPED_TRACE(k);
+    openAndWait(k);
+    ASSERT_NE(viewer(), nullptr);
+    EXPECT_EQ(viewer()->stateLabel(), state) << viewer()->failure();
     ASSERT_NO_FATAL_FAILURE(close());
   }
 }
@@ -292,6 +319,54 @@ TEST_F(RealCardHost, TheBundledCardFolderIsFetchedThroughFileAddressesInsideItOn
     EXPECT_EQ(viewer()->stateLabel(), "err");
     ASSERT_NO_FATAL_FAILURE(close());
   }
+}
+
+// A script answering a download with "ok" gets the bundled picture's own bytes, so a scripted
+// window shows the real card; a file outside the folder, a link out of it, a picture over
+// the size limit and any host's address get the stand-in picture instead.
+TEST(ScriptedCardDownloads, AnOkBringsTheBundledFilesOwnBytesAndAStandInOtherwise) {
+  fs::path dir = freshDir("scripted");
+  fs::path cards = dir / "cards";
+  fs::create_directories(cards / "pirk");
+  std::vector<unsigned char> jpeg = cardPicture();
+  {
+    std::ofstream out(cards / "pirk" / "g-n1.jpg", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(jpeg.data()), std::streamsize(jpeg.size()));
+  }
+  std::ofstream(dir / "secret.txt") << "not a card";
+  fs::create_symlink(dir / "secret.txt", cards / "pirk" / "g-n2.jpg");
+  vm::sdl::GameThreadQueue queue;
+  vm::sdl::NetWorker net(queue);
+  net.allowFiles(cards);
+  vm::sdl::CurlDownloads dl(net);
+  dl.setScripted(true);
+  const std::string folder = vm::fileUrl(cards.string());
+  vm::DownloadLimits small;
+  small.maxBytes = int64_t(jpeg.size()) - 1;
+  struct Case {
+    std::string url;
+    bool underLimit;
+    bool own;  // its own bytes, else the stand-in
+  };
+  for (const Case& c : std::vector<Case>{{folder + "/pirk/g-n1.jpg", false, true},
+                                         {folder + "/pirk/g-n1.jpg", true, false},
+                                         {folder + "/pirk/g-n2.jpg", false, false},
+                                         {folder + "/pirk/g-n9.jpg", false, false},
+                                         {vm::fileUrl((dir / "secret.txt").string()), false, false},
+                                         {"https://img.example/pirk/g-n1.jpg", false, false}}) {
+    SCOPED_TRACE(c.url);
+    dl.setLimits(c.underLimit ? small : vm::DownloadLimits());
+    std::shared_ptr<const vm::DecodedPicture> pic;
+    vm::Downloads::Callbacks cb;
+    cb.complete = [&](std::shared_ptr<const vm::DecodedPicture> p) { pic = std::move(p); };
+    dl.start(c.url, {}, cb);
+    ASSERT_TRUE(dl.answerOldest(true));
+    ASSERT_NE(pic, nullptr);
+    // The card is 600x800; the stand-in one pixel.
+    EXPECT_EQ(pic->width, c.own ? 600 : 1);
+    EXPECT_EQ(pic->height, c.own ? 800 : 1);
+  }
+  fs::remove_all(dir);
 }
 
 }  // namespace

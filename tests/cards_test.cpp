@@ -256,6 +256,7 @@ class CapturingDownloads : public vm::Downloads {
  public:
   struct Req {
     std::string url;
+    vm::PictureFit fit;
     Callbacks cb;
     bool cancelled = false;
   };
@@ -264,8 +265,8 @@ class CapturingDownloads : public vm::Downloads {
   // progress, then complete), as a platform that answers from memory would.
   std::optional<std::vector<unsigned char>> answerAtOnce;
   vm::DownloadLimits lim;
-  int start(const std::string& url, Callbacks cb) override {
-    reqs.push_back({url, std::move(cb)});
+  int start(const std::string& url, const vm::PictureFit& fit, Callbacks cb) override {
+    reqs.push_back({url, fit, std::move(cb)});
     int handle = int(reqs.size());
     if (answerAtOnce) finish(reqs.back(), *answerAtOnce);
     return handle;
@@ -277,7 +278,17 @@ class CapturingDownloads : public vm::Downloads {
   // Reports every byte of `bytes`, then completes with them.
   static void finish(Req& r, const std::vector<unsigned char>& bytes) {
     r.cb.progress(int64_t(bytes.size()), int64_t(bytes.size()));
-    r.cb.complete(bytes);
+    deliver(r, bytes, int64_t(bytes.size()));
+  }
+  // Ends a download with `bytes` as a backend does: their picture, or the reason they are
+  // none (`total`: the size the host announced, 0 for none).
+  static void deliver(Req& r, const std::vector<unsigned char>& bytes, int64_t total) {
+    std::string why;
+    auto pic = vm::pictureFromDownload(bytes, total, vm::DownloadLimits().maxBytes, r.fit, &why);
+    if (pic)
+      r.cb.complete(std::move(pic));
+    else
+      r.cb.error(why);
   }
 };
 
@@ -794,7 +805,8 @@ TEST_F(ViewerTest, GaugeFollowsTheFlooredPercentageAndThePictureShowsOnceComplet
   const Report reports[] = {
       {0, 400, 0, 0},       {198, 400, 49, 0.49f},
       {116, 400, 28, 0.28f},  // 0.29 * 100 lies just below 29
-      {0, 0, 28, 0.28f},      // no total: nothing to measure
+      {0, 0, 28, 0.f},        // no total: only that bytes arrive
+      {262144, 0, 28, 0.45f},  // ... creeping towards full, never there
       {396, 400, 99, 0.99f},  {400, 400, 100, 1},
   };
   for (const Report& r : reports) {
@@ -806,20 +818,20 @@ TEST_F(ViewerTest, GaugeFollowsTheFlooredPercentageAndThePictureShowsOnceComplet
     EXPECT_EQ(viewer()->stateLabel(), "loading");
   }
   EXPECT_EQ(viewer()->count, 1);
-  downloads.reqs[0].cb.complete(picture(400));
+  CapturingDownloads::deliver(downloads.reqs[0], picture(400), 400);
   ASSERT_EQ(viewer()->stateLabel(), "picture");
   vm::CardPicture* pic = viewer()->picture();
   ASSERT_NE(pic, nullptr);
   EXPECT_EQ(pic->parent(), viewer());
   EXPECT_EQ(viewer()->children().back(), pic);
-  EXPECT_FLOAT_EQ(pic->x, -40);
-  EXPECT_FLOAT_EQ(pic->y, -89);
   ASSERT_NE(pic->picture(), nullptr);
   EXPECT_EQ(pic->picture()->width, 6);
   EXPECT_EQ(pic->picture()->height, 8);
-  // Shown at its own size, one stage unit per pixel.
-  EXPECT_FLOAT_EQ(pic->width, 6);
-  EXPECT_FLOAT_EQ(pic->height, 8);
+  // Scaled up to fill the viewer's frame, aspect kept, centred across it.
+  EXPECT_FLOAT_EQ(pic->height, vm::CardViewer::kFrameH);
+  EXPECT_FLOAT_EQ(pic->width, vm::CardViewer::kFrameH * 6 / 8);
+  EXPECT_FLOAT_EQ(pic->y, vm::CardViewer::kFrameY);
+  EXPECT_FLOAT_EQ(pic->x, vm::CardViewer::kFrameX + (vm::CardViewer::kFrameW - pic->width) / 2);
   // Any release closes it; the list is usable again.
   h().releaseAnywhere(600, 40);
   EXPECT_EQ(viewer()->stateLabel(), "idle");
@@ -849,8 +861,8 @@ TEST_F(ViewerTest, OnlyACompleteDecodablePictureIsShownEverythingElseEndsOnTheEr
   const Case cases[] = {
       {"a real picture", {{0, n}, {n / 2, n}, {n, n}}, pic, "picture"},
       {"padded to its announced size", {{400, 400}}, picture(400), "picture"},
-      {"no total announced", {{n / 2, 0}, {n, 0}}, pic, "err"},
-      {"no report at all", {}, pic, "err"},
+      {"no total announced", {{n / 2, 0}, {n, 0}}, pic, "picture"},
+      {"no report at all", {}, pic, "picture"},
       {"empty body", {{0, 0}}, std::vector<unsigned char>{}, "err"},
       {"an HTML page", {{int64_t(html.size()), int64_t(html.size())}},
        std::vector<unsigned char>(html.begin(), html.end()), "err"},
@@ -868,14 +880,18 @@ TEST_F(ViewerTest, OnlyACompleteDecodablePictureIsShownEverythingElseEndsOnTheEr
     h().frames(1);
     ASSERT_EQ(viewer()->stateLabel(), "loading");
     auto& req = downloads.reqs.back();
-    for (auto [done, total] : c.reports) req.cb.progress(done, total);
+    int64_t announced = 0;
+    for (auto [done, total] : c.reports) {
+      req.cb.progress(done, total);
+      announced = total;
+    }
     // A body over the limit is refused as soon as it shows, and its download ended.
     if (viewer()->stateLabel() == "err") {
       EXPECT_TRUE(req.cancelled);
     }
     if (viewer()->stateLabel() == "loading") {
       if (c.body)
-        req.cb.complete(*c.body);
+        CapturingDownloads::deliver(req, *c.body, announced);
       else
         req.cb.error("connection reset");
     }
@@ -928,7 +944,7 @@ TEST_F(ViewerTest, AStalledDownloadIsGivenUpASlowSteadyOneIsNot) {
     slow.cb.progress(done * 10, 400);
     ASSERT_EQ(viewer()->stateLabel(), "loading") << done;
   }
-  slow.cb.complete(picture(400));
+  CapturingDownloads::deliver(slow, picture(400), 400);
   EXPECT_EQ(viewer()->stateLabel(), "picture");
   EXPECT_FALSE(slow.cancelled);
 }
@@ -989,7 +1005,7 @@ TEST_F(ViewerTest, ReportsAfterTheViewerIsGoneAreDropped) {
   EXPECT_TRUE(downloads.reqs[0].cancelled);
   h().frames(2);
   downloads.reqs[0].cb.progress(100, 100);
-  downloads.reqs[0].cb.complete({1});
+  downloads.reqs[0].cb.complete(vm::decodePicture(picture()));
   downloads.reqs[0].cb.error("late");
   h().frames(1);
   EXPECT_EQ(album()->stateLabel(), "top");
@@ -1006,7 +1022,7 @@ TEST_F(ViewerTest, ReportsAfterTheViewerIsGoneAreDropped) {
   h().frames(1);
   ASSERT_EQ(downloads.reqs.size(), 3u);
   downloads.reqs[1].cb.progress(200, 200);
-  downloads.reqs[1].cb.complete(picture(200));
+  CapturingDownloads::deliver(downloads.reqs[1], picture(200), 200);
   EXPECT_EQ(viewer()->card(), 3);
   EXPECT_EQ(viewer()->stateLabel(), "loading");
   // And once the screen itself is gone.

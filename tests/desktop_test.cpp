@@ -9,6 +9,10 @@
 #include <SDL_image.h>
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -681,6 +685,43 @@ TEST_F(LookLibraryTest, StateLabelThenStateNumberThenThePlainLook) {
   fs::remove(dir.parent_path() / "outside.svg");
 }
 
+TEST_F(LookLibraryTest, AFurtherFolderIsSearchedAfterTheFirstAndMayHoldPngLooks) {
+  fs::path more = dir / "more";
+  fs::create_directories(more);
+  writeFile(dir / "card.svg", solid("#ff0000"));
+  writeFile(dir / "card-3.svg", solid("#00ff00"));
+  // A 30 x 10 picture, blue, as the build writes the thumbnails.
+  SDL_Surface* blue = SDL_CreateRGBSurfaceWithFormat(0, 30, 10, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_FillRect(blue, nullptr, SDL_MapRGB(blue->format, 0, 0, 255));
+  ASSERT_EQ(IMG_SavePNG(blue, (more / "card-2.png").string().c_str()), 0) << IMG_GetError();
+  ASSERT_EQ(IMG_SavePNG(blue, (more / "card-3.png").string().c_str()), 0) << IMG_GetError();
+  SDL_FreeSurface(blue);
+  writeFile(more / "card-4.png", solid("#123456"));  // no PNG, whatever its name says
+  LookLibrary looks(renderer, dir, {more});
+  const LookLibrary::Svg* two = looks.find("card", 2, "");
+  ASSERT_NE(two, nullptr);
+  EXPECT_TRUE(two->raster);
+  EXPECT_EQ(two->w, 30);
+  EXPECT_EQ(two->h, 10);
+  // Drawn at the size asked, from its own pixels.
+  SDL_Texture* t = looks.texture(*two, 64, 32);
+  ASSERT_NE(t, nullptr);
+  int tw = 0, th = 0;
+  SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
+  EXPECT_EQ(tw, 64);
+  EXPECT_EQ(th, 32);
+  SDL_Color c = drawnAt(t, 128, 128);
+  EXPECT_EQ(c.b, 255);
+  EXPECT_EQ(c.r, 0);
+  // The first folder's look of a name comes first; a file that is no PNG is no look.
+  const LookLibrary::Svg* three = looks.find("card", 3, "");
+  ASSERT_NE(three, nullptr);
+  EXPECT_FALSE(three->raster);
+  const LookLibrary::Svg* four = looks.find("card", 4, "");
+  ASSERT_NE(four, nullptr);
+  EXPECT_NE(four->bytes.find("#ff0000"), std::string::npos);
+}
+
 TEST_F(LookLibraryTest, ALookCanSetItsCaptionColourAndCentring) {
   writeFile(dir / "plain.svg", solid("#ffffff"));
   std::string button = solid("#ff0000");
@@ -1227,6 +1268,71 @@ TEST(DesktopLoop, IdleFramesPassWithoutRunningAndTheNextTimerStillFires) {
   EXPECT_LT(ran, 6) << "frames with nothing to do were run";
 }
 
+// News that arrives in the middle of an idle sleep wakes it: the idle frames whose time has
+// come pass at once, so the news is handled within a frame or two, on a running clock that
+// kept to real time (not one that stood still through the sleep, nor one that ran ahead to
+// the end of it).
+TEST(DesktopLoop, NewsWakesAnIdleSleepOnTimeWithTheClockAtRealTime) {
+  // A server that takes the probe's connection, holds it without a word, then hangs up.
+  int server = socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(server, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  ASSERT_EQ(bind(server, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(listen(server, 1), 0);
+  ASSERT_EQ(getsockname(server, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+  using Clock = std::chrono::steady_clock;
+  std::atomic<int64_t> hungUpAt{0};
+  auto msOf = [](Clock::time_point t) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
+  };
+  std::thread holder([&] {
+    int c = accept(server, nullptr, nullptr);
+    if (c < 0) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    hungUpAt = msOf(Clock::now());
+    close(c);
+  });
+
+  useOffscreenDrivers();
+  DesktopConfig cfg;
+  cfg.nativeDialogs = false;
+  cfg.audio = false;
+  cfg.assetDir = VELMORA_ASSET_DIR;
+  int64_t askedAt = 0, askedRunning = 0, heardAt = 0, heardRunning = 0;
+  {
+    DesktopBackend be(cfg);
+    SaveStore save;
+    StageConfig sc;
+    sc.startMs = 1'700'000'000'000;
+    Stage stage(sc, be.services(), &save);
+    Clip* root = stage.setRoot(std::make_unique<Clip>("root"));
+    std::string url = "https://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/";
+    root->setTimer(100, false, [&] {
+      askedAt = msOf(Clock::now());
+      askedRunning = stage.runningMs();
+      stage.services().reachability->probe(url, root->guardArgs<bool>([&](bool) {
+        heardAt = msOf(Clock::now());
+        heardRunning = stage.runningMs();
+        be.requestQuit();
+      }));
+    });
+    // Nothing else is due for seconds: without the news the loop would sleep on.
+    root->setTimer(8000, false, [&] { be.requestQuit(); });
+    be.attach(&stage);
+    be.run();
+  }
+  holder.join();
+  close(server);
+  ASSERT_GT(heardAt, 0) << "the probe's answer never came";
+  ASSERT_GT(hungUpAt.load(), 0);
+  EXPECT_LT(heardAt - hungUpAt.load(), 150) << "the answer waited for the end of the sleep";
+  int64_t real = heardAt - askedAt, running = heardRunning - askedRunning;
+  EXPECT_NEAR(double(running), double(real), 70.0) << "the running clock left real time";
+}
+
 TEST(DesktopLoop, APostWakesTheWaitAndTheWakeHook) {
   GameThreadQueue q;
   std::atomic<int> wakes{0};
@@ -1310,8 +1416,10 @@ class DesktopRun : public ::testing::Test {
     cfg.nativeDialogs = dialogs;
     cfg.assetDir = VELMORA_ASSET_DIR;
     cfg.musicDir = VELMORA_MUSIC_DIR;
+    cfg.frameCache = frameCache;
     backend = std::make_unique<DesktopBackend>(cfg);
     GameOptions go;
+    go.saveDir = saveDir;
     go.stage.startMs = 1'700'000'000'000;
     go.trace = true;
     go.traceSink = [this](const nlohmann::json& j) { trace.push_back(j); };
@@ -1393,6 +1501,8 @@ class DesktopRun : public ::testing::Test {
   std::ostringstream dumps;
   fs::path shotDir;
   bool dialogs = false;  // the exit confirmation shows (else it only counts)
+  fs::path saveDir;      // empty: the record stays in memory
+  fs::path frameCache;   // empty: no looks kept for the next launch
 };
 
 const char* kToPark = R"(
@@ -1804,6 +1914,57 @@ TEST_F(DesktopRun, TheExitConfirmationIsTheGamesOwnAndKeepsInputFromTheGame) {
   }
 }
 
+// The first launch (no record, no kept looks) shows the title exactly as every later launch
+// at the same window size does, though only the first one's Start stores the metrics.
+TEST_F(DesktopRun, EveryLaunchAtOneSizeShowsTheSameTitle) {
+  struct Size {
+    int w, h;
+  };
+  for (Size z : {Size{720, 1280}, Size{600, 800}}) {
+    std::string size = std::to_string(z.w) + "x" + std::to_string(z.h);
+    SCOPED_TRACE(size);
+    fs::path dir = tempDir("launches");
+    saveDir = dir / "save";
+    frameCache = dir / "cache";
+    fs::create_directories(saveDir);
+    fs::create_directories(frameCache);
+    struct Launch {
+      Shot shot;
+      SDL_Rect start;
+    };
+    auto launch = [&](int n) {
+      driver.reset();
+      game.reset();
+      backend.reset();
+      trace.clear();
+      start(true, z.w, z.h);
+      Launch l;
+      if (!run("until title 5000\nad dismiss-splash\nframes 3")) return l;
+      l.shot = shoot("title-" + size + "-" + std::to_string(n));
+      if (const char* shots = std::getenv("VELMORA_TEXT_SHOTS"))
+        backend->screenshot(fs::path(shots) / ("title-" + size + "-launch" + std::to_string(n) + ".png"));
+      l.start = pixelRect(find("startBtn"));
+      run("tap startBtn\nframes 3");
+      return l;
+    };
+    Launch first = launch(1);
+    ASSERT_TRUE(fs::exists(saveDir / "save.json")) << "the first launch kept no record";
+    Launch second = launch(2);
+    EXPECT_EQ(first.start.x, second.start.x);
+    EXPECT_EQ(first.start.y, second.start.y);
+    EXPECT_EQ(first.start.w, second.start.w);
+    ASSERT_EQ(first.shot.w, second.shot.w);
+    ASSERT_EQ(first.shot.h, second.shot.h);
+    size_t differ = 0;
+    for (size_t i = 0; i < first.shot.px.size(); ++i) differ += first.shot.px[i] != second.shot.px[i];
+    EXPECT_EQ(differ, 0u) << "the two launches' titles differ in " << differ << " pixels";
+    driver.reset();
+    game.reset();
+    backend.reset();
+    fs::remove_all(dir);
+  }
+}
+
 TEST_F(DesktopRun, AResizedWindowShowsTheWholePhoneScreen) {
   start(true, 720, 1280);
   ASSERT_TRUE(run(std::string(kToPark) + "frames 5"));
@@ -2079,14 +2240,14 @@ TEST_F(DesktopNet, OnlyHttpsIsFetchedAndAnswersArriveOnTheGameThread) {
   std::string error;
   bool completed = false;
   Downloads::Callbacks cb;
-  cb.complete = [&](const std::vector<unsigned char>&) { completed = true; };
+  cb.complete = [&](std::shared_ptr<const vm::DecodedPicture>) { completed = true; };
   cb.error = [&](const std::string& e) { error = e; };
-  dl.start("http://example.com/pic.jpg", cb);
+  dl.start("http://example.com/pic.jpg", {}, cb);
   EXPECT_TRUE(error.empty()) << "reported outside the game thread's turn";
   ASSERT_TRUE(pumpUntil([&] { return !error.empty(); }, 2000));
   EXPECT_FALSE(completed);
   error.clear();
-  dl.start("file:///etc/passwd", cb);
+  dl.start("file:///etc/passwd", {}, cb);
   ASSERT_TRUE(pumpUntil([&] { return !error.empty(); }, 2000));
   EXPECT_FALSE(completed);
 }
@@ -2124,8 +2285,8 @@ TEST_F(DesktopNet, DownloadsWithProgressFromALocalServerAndCertificatesAreChecke
     std::string error;
     Downloads::Callbacks untrusted;
     untrusted.error = [&](const std::string& e) { error = e; };
-    untrusted.complete = [&](const std::vector<unsigned char>&) { error = "completed"; };
-    dl.start(server.url("pic.jpg"), untrusted);
+    untrusted.complete = [&](std::shared_ptr<const vm::DecodedPicture>) { error = "completed"; };
+    dl.start(server.url("pic.jpg"), {}, untrusted);
     ASSERT_TRUE(pumpUntil([&] { return !error.empty(); }, 8000));
     EXPECT_NE(error, "completed") << "an untrusted certificate was accepted";
 
@@ -2133,17 +2294,15 @@ TEST_F(DesktopNet, DownloadsWithProgressFromALocalServerAndCertificatesAreChecke
     std::vector<unsigned char> body;
     std::vector<std::pair<int64_t, int64_t>> progress;
     bool done = false;
-    Downloads::Callbacks cb;
-    cb.progress = [&](int64_t d, int64_t t) { progress.push_back({d, t}); };
-    cb.complete = [&](const std::vector<unsigned char>& b) {
-      body = b;
+    NetWorker::Request req;
+    req.url = server.url("pic.jpg");
+    req.progress = [&](int64_t d, int64_t t) { progress.push_back({d, t}); };
+    req.done = [&](NetWorker::Result r) {
+      EXPECT_TRUE(r.ok) << r.error;
+      body = std::move(r.body);
       done = true;
     };
-    cb.error = [&](const std::string& e) {
-      ADD_FAILURE() << e;
-      done = true;
-    };
-    dl.start(server.url("pic.jpg"), cb);
+    net.submit(std::move(req));
     ASSERT_TRUE(pumpUntil([&] { return done; }, 8000));
     EXPECT_EQ(body.size(), 150000u);
     ASSERT_FALSE(progress.empty());
@@ -2152,8 +2311,8 @@ TEST_F(DesktopNet, DownloadsWithProgressFromALocalServerAndCertificatesAreChecke
     error.clear();
     Downloads::Callbacks missing;
     missing.error = [&](const std::string& e) { error = e; };
-    missing.complete = [&](const std::vector<unsigned char>&) { error = "completed"; };
-    dl.start(server.url("no-such.jpg"), missing);
+    missing.complete = [&](std::shared_ptr<const vm::DecodedPicture>) { error = "completed"; };
+    dl.start(server.url("no-such.jpg"), {}, missing);
     ASSERT_TRUE(pumpUntil([&] { return !error.empty(); }, 8000));
     EXPECT_NE(error, "completed") << "a missing picture counted as downloaded";
 
@@ -2177,8 +2336,8 @@ TEST_F(DesktopNet, ScriptedAnswersTakeOverTheNetwork) {
   EXPECT_EQ(answer, 0);
   bool got = false;
   Downloads::Callbacks cb;
-  cb.complete = [&](const std::vector<unsigned char>& b) { got = !b.empty(); };
-  dl.start("https://img.example/pirk/g-n1.jpg", cb);
+  cb.complete = [&](std::shared_ptr<const vm::DecodedPicture> p) { got = p != nullptr; };
+  dl.start("https://img.example/pirk/g-n1.jpg", {}, cb);
   EXPECT_EQ(dl.held(), 1u);
   EXPECT_TRUE(dl.answerOldest(true));
   EXPECT_TRUE(got);

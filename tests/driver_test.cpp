@@ -544,10 +544,10 @@ TEST_F(DriverTest, DownloadsAndNetworkFollowTheScript) {
   EXPECT_EQ(failure("download ok", 1), "no download is pending");
   std::vector<std::string> answers;
   vm::Downloads::Callbacks cb;
-  cb.complete = [&](const std::vector<unsigned char>&) { answers.push_back("ok"); };
+  cb.complete = [&](std::shared_ptr<const vm::DecodedPicture>) { answers.push_back("ok"); };
   cb.error = [&](const std::string&) { answers.push_back("fail"); };
-  hs.downloads.start("https://a/1.png", cb);
-  hs.downloads.start("https://a/2.png", cb);
+  hs.downloads.start("https://a/1.png", {}, cb);
+  hs.downloads.start("https://a/2.png", {}, cb);
   ASSERT_TRUE(run("download hold")) << driver->error();
   EXPECT_TRUE(answers.empty());
   ASSERT_TRUE(run("download fail\ndownload ok")) << driver->error();

@@ -94,4 +94,79 @@ TEST(Picture, APictureClipTakesThePicturesSizeAndDropsIt) {
   EXPECT_EQ(clip.picture(), nullptr);
 }
 
+// A real PNG of w x h pixels, a colour ramp.
+Bytes pngOf(int w, int h) {
+  std::vector<unsigned char> px(size_t(w) * h * 3);
+  for (size_t i = 0; i < px.size(); ++i) px[i] = static_cast<unsigned char>(i * 7);
+  Bytes out;
+  stbi_write_png_to_func(
+      [](void* ctx, void* data, int size) {
+        auto* o = static_cast<Bytes*>(ctx);
+        o->insert(o->end(), static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + size);
+      },
+      &out, w, h, 3, px.data(), w * 3);
+  return out;
+}
+
+TEST(Picture, APictureLargerThanItsFitIsDecodedSmallerWithItsAspect) {
+  struct Case {
+    int w, h;
+    vm::PictureFit fit;
+    int wantW, wantH;
+  };
+  const Case cases[] = {
+      {4096, 4096, {1200, 1408}, 1200, 1200},  // square, held by its width
+      {600, 3000, {1200, 1408}, 282, 1408},    // tall, held by its height
+      {600, 800, {1200, 1408}, 600, 800},      // smaller than the fit: kept as it is
+      {2000, 100, {0, 0}, 2000, 100},          // no fit
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+    std::string why;
+    auto pic = vm::decodePicture(pngOf(c.w, c.h), &why, c.fit);
+    ASSERT_NE(pic, nullptr) << why;
+    EXPECT_EQ(pic->width, c.wantW);
+    EXPECT_EQ(pic->height, c.wantH);
+    EXPECT_EQ(pic->rgba.size(), size_t(pic->width) * size_t(pic->height) * 4);
+  }
+}
+
+TEST(Picture, ADownloadIsAPictureOnlyWhenWholeWithinTheLimitAndDecodable) {
+  const Bytes jpeg = vm::headless::ScriptedDownloads::picture();
+  const int64_t n = int64_t(jpeg.size());
+  struct Case {
+    const char* name;
+    Bytes body;
+    int64_t total, cap;
+    bool picture;
+  };
+  const Case cases[] = {
+      {"whole, with its length", jpeg, n, 4096, true},
+      {"whole, no length announced", jpeg, 0, 4096, true},
+      {"fewer bytes than announced", jpeg, n + 1, 4096, false},
+      {"more bytes than the limit", jpeg, 0, n - 1, false},
+      {"empty", {}, 0, 4096, false},
+      {"no picture", Bytes{1, 2, 3}, 3, 4096, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string why;
+    auto pic = vm::pictureFromDownload(c.body, c.total, c.cap, {}, &why);
+    EXPECT_EQ(pic != nullptr, c.picture) << why;
+    if (!c.picture) {
+      EXPECT_FALSE(why.empty());
+    }
+  }
+}
+
+TEST(Picture, APictureClipFitsItsPictureIntoABoxCentred) {
+  vm::PictureClip clip("image");
+  clip.setPicture(vm::decodePicture(pngOf(300, 100)));
+  clip.fitInto(10, 20, 600, 700);
+  EXPECT_FLOAT_EQ(clip.width, 600);
+  EXPECT_FLOAT_EQ(clip.height, 200);
+  EXPECT_FLOAT_EQ(clip.x, 10);
+  EXPECT_FLOAT_EQ(clip.y, 20 + 250);
+}
+
 }  // namespace

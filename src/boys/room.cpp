@@ -110,11 +110,7 @@ void BoyRoom::talkClick() {
 }
 
 int BoyRoom::RandGetInt(int range) {
-  range = std::max(range, 2);
-  int r;
-  do {
-    r = stage()->randInt(1, range);
-  } while (r == rand_old);
+  int r = stage()->randIntUnlike(1, std::max(range, 1), rand_old);
   if (ScreenRoot* root = rootOf(this)) root->rand_old = r;
   return r;
 }

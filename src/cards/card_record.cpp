@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/save_store.h"
+#include "platform/stage.h"
 #include "shell/save_keys.h"
 #include "velmora_config.h"
 
@@ -88,7 +89,7 @@ void addCard(nlohmann::json& record, Rarity r, int k) {
   m[key] = have;
 }
 
-int RandGetInt(const RandInt& rand, int range) { return rand(2, range + 1); }
+int RandGetInt(const RandInt& rand, int range) { return drawUnlike(rand, 2, range + 1, std::nullopt); }
 
 namespace {
 

@@ -100,18 +100,26 @@ void CardViewer::cancelDownload() {
   download_ = 0;
 }
 
-void CardViewer::addCover() {
-  // The busy steps lie over the whole screen, so the slots beneath cannot be tapped.
+void CardViewer::addCover(bool panel) {
   float gx, gy;
   globalPos(gx, gy);
   auto* cover = add<Clip>("cover", "viewer.cover");
-  cover->setPos(-gx, -gy - 400);
-  cover->setSize(640, 1760);
-  auto* panel = add<Clip>("panel", "alert");
-  panel->setPos(10, 200);
-  panel->setSize(500, 320);
-  panel->mouseEnabled = false;
+  if (panel) {
+    // The busy steps lie over the whole screen, so the slots beneath cannot be tapped.
+    cover->setPos(-gx, -gy - 400);
+    cover->setSize(640, 1760);
+  } else {
+    // The picture lies over the slot list only: the page's title and back button above and
+    // below its frame stay in sight and in reach.
+    cover->setPos(-gx, kFrameY);
+    cover->setSize(640, kFrameH);
+  }
   cover->on(PointerKind::Press, [](const PointerEvent&) {});
+  if (!panel) return;
+  auto* box = add<Clip>("panel", "alert");
+  box->setPos(10, 200);
+  box->setSize(500, 320);
+  box->mouseEnabled = false;
 }
 
 void CardViewer::startLoading() {
@@ -149,14 +157,14 @@ void CardViewer::startLoading() {
   cb.progress = guardArgs<int64_t, int64_t>([this, gen](int64_t done, int64_t total) {
     if (gen == gen_) progressHandler(done, total);
   });
-  cb.complete = guardArgs<const std::vector<unsigned char>&>(
-      [this, gen](const std::vector<unsigned char>& bytes) {
-        if (gen == gen_) completeHandler(bytes);
+  cb.complete = guardArgs<std::shared_ptr<const DecodedPicture>>(
+      [this, gen](std::shared_ptr<const DecodedPicture> pic) {
+        if (gen == gen_) completeHandler(std::move(pic));
       });
   cb.error = guardArgs<const std::string&>([this, gen](const std::string& e) {
     if (gen == gen_) ioerror(e);
   });
-  int handle = dl->start(urls_.front(), std::move(cb));
+  int handle = dl->start(urls_.front(), kDecodeFit, std::move(cb));
   // A platform may answer inside start(); the handle then belongs to nothing.
   if (gen == gen_ && state() == 2) download_ = handle;
 }
@@ -182,25 +190,27 @@ void CardViewer::progressHandler(int64_t done, int64_t total) {
     return;
   }
   total_ = total;
-  // Without a total there is nothing to measure; the gauge stays where it is.
-  if (total <= 0) return;
+  if (total <= 0) {
+    // Without a total there is nothing to measure: the gauge only shows that bytes keep
+    // coming, creeping towards full without reaching it until the download completes.
+    loadGage_->scaleX = float(0.9 * double(done) / double(done + kUnknownTotalHalfBytes));
+    return;
+  }
   percent = std::floor(double(done) / double(total) * 100.0);
   loadGage_->scaleX = float(std::clamp(percent * 0.01, 0.0, 1.0));
   if (percent == 100) ++count;
 }
 
-void CardViewer::completeHandler(const std::vector<unsigned char>& bytes) {
+void CardViewer::completeHandler(std::shared_ptr<const DecodedPicture> pic) {
   if (state() != 2 || !loader_) return;
   download_ = 0;
-  // Shown only when every byte the host announced came and the bytes are a picture.
-  const int64_t size = int64_t(bytes.size());
-  if (total_ <= 0) return ioerror("the host announced no size");
-  if (bytes.empty()) return ioerror("the answer was empty");
-  if (size > limits_.maxBytes) return ioerror("the picture is larger than the limit");
-  if (size != total_) return ioerror("the picture came incomplete");
-  std::string why;
-  std::shared_ptr<const DecodedPicture> pic = decodePicture(bytes, &why);
-  if (!pic) return ioerror(why);
+  // The platform checked that the download is whole and decoded it.
+  if (!pic) return ioerror("the download brought no picture");
+  if (total_ <= 0) {
+    // A download of unknown size is whole once it completes: the gauge fills.
+    percent = 100;
+    loadGage_->scaleX = 1;
+  }
   loader_->setPicture(std::move(pic));
   images_.assign(1, loader_.get());
   gotoAndStop(3);
@@ -217,7 +227,7 @@ void CardViewer::ioerror(const std::string& error) {
 }
 
 void CardViewer::showPicture() {
-  addCover();
+  addCover(false);
   if (!loader_) {
     // Only a decoded picture leads here.
     gotoAndStop(4);
@@ -225,7 +235,7 @@ void CardViewer::showPicture() {
   }
   CardPicture* p = loader_.get();
   adopt(std::move(loader_), true);  // topmost, gone with the step
-  p->setPos(-40, -89);
+  p->fitInto(kFrameX, kFrameY, kFrameW, kFrameH);
   images_.assign(1, p);
   // Armed only now, so the release that opened the card never closes it.
   releaseId_ = on(PointerKind::ReleaseAnywhere, [this](const PointerEvent&) {

@@ -1,9 +1,9 @@
 // The card viewer: downloads one card's picture over HTTPS while a gauge shows the progress,
 // shows it until the next release anywhere, or shows an error notice with an OK button when
-// the download fails. A picture shows only when its download completed with every byte the
-// host announced and the bytes decode as a picture; an error, a stall, a missing total, an
-// empty or oversized body and undecodable bytes all end on the error step. Nothing is
-// cached: every opening downloads again.
+// the download fails. A picture shows only when its download completed (with every byte the
+// host announced, when it announced a size) and the bytes decode as a picture; an error, a
+// stall, an empty or oversized body and undecodable bytes all end on the error step. Nothing
+// is cached: every opening downloads again.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +40,15 @@ class CardViewer : public Clip {
   void reopen();
   bool idle() const { return state() == 1; }
 
+  // The picture frame, in the viewer's own place: between the rarity page's title and its
+  // back button. A picture is shown scaled to fit it, aspect kept, whatever its size.
+  static constexpr float kFrameX = -40, kFrameY = -54, kFrameW = 600, kFrameH = 704;
+  // Pictures are decoded at most twice the frame's size, sharp on a large window.
+  static constexpr PictureFit kDecodeFit{int(2 * kFrameW), int(2 * kFrameH)};
+
+  // Bytes at which the gauge of a download without a total stands half way to its 90 %.
+  static constexpr int64_t kUnknownTotalHalfBytes = 256 * 1024;
+
   double percent = 0;  // the last floored percentage
   int count = 0;       // progress reports of 100 % in this opening
 
@@ -50,7 +59,7 @@ class CardViewer : public Clip {
 
   // Download reports (the guarded callbacks call these).
   void progressHandler(int64_t done, int64_t total);
-  void completeHandler(const std::vector<unsigned char>& bytes);
+  void completeHandler(std::shared_ptr<const DecodedPicture> picture);
   void ioerror(const std::string& error);
   // Why the last opening ended on the error step ("" when it did not).
   const std::string& failure() const { return failure_; }
@@ -64,7 +73,9 @@ class CardViewer : public Clip {
   void cancelDownload();
   // Gives the download up when no new byte comes within the stall limit.
   void armStallWatch();
-  void addCover();
+  // A cover that keeps presses from the slots: the whole screen with the notice panel, or
+  // (`panel` false) the band of the picture frame.
+  void addCover(bool panel = true);
   void showPicture();
 
   Rarity rarity_;

@@ -400,13 +400,8 @@ void ParkScreen::charaSet() {
 }
 
 int ParkScreen::RandGetInt(int n) {
-  if (n <= 1) return rand_old = 1;
-  int r;
-  do {
-    r = stage()->randInt(1, n);
-  } while (r == rand_old);
-  rand_old = r;
-  return r;
+  rand_old = stage()->randIntUnlike(1, std::max(n, 1), rand_old);
+  return rand_old;
 }
 
 void ParkScreen::coinSet() {

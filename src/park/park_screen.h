@@ -82,7 +82,7 @@ class ParkScreen : public Clip, public ParkOps {
   bool pollRunning() const { return pollOn_; }
   int customers() const;                        // the list less the boy
 
-  // `RandGetInt`: 1..n, never the previous draw twice in a row.
+  // `RandGetInt`: 1..n, drawn again while it equals rand_old, which then holds the draw.
   int RandGetInt(int n);
 
  protected:
@@ -114,7 +114,7 @@ class ParkScreen : public Clip, public ParkOps {
   void noteEmptiedPark();
   void showCoins();
   void orderByDepth();
-  void restart();
+  void restart();  // after the rush: saves, takes every walker off and builds the park again
   void fruitSet(int64_t n);
   void charaSet();
   void refreshTalks();

@@ -1,6 +1,6 @@
 // Pictures that arrive as files (the card pictures): one decoder for every backend, and a
 // clip that shows a decoded picture. The headless backend only keeps it; the desktop draws
-// it at the clip's place, one stage unit per pixel.
+// it at the clip's place and size.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/clip.h"
+#include "platform/services.h"
 
 namespace vm {
 
@@ -24,12 +25,19 @@ inline constexpr int kMaxPictureSide = 4096;
 
 // Decodes a JPEG or PNG file held in memory. Null when the bytes are not a picture this
 // decoder reads (or claim a side above kMaxPictureSide); `why` then says why.
+// A picture larger than `fit` is scaled down to fit in it, aspect kept.
 std::shared_ptr<const DecodedPicture> decodePicture(const unsigned char* data, size_t size,
-                                                    std::string* why = nullptr);
+                                                    std::string* why = nullptr, PictureFit fit = {});
 inline std::shared_ptr<const DecodedPicture> decodePicture(const std::vector<unsigned char>& b,
-                                                           std::string* why = nullptr) {
-  return decodePicture(b.data(), b.size(), why);
+                                                           std::string* why = nullptr, PictureFit fit = {}) {
+  return decodePicture(b.data(), b.size(), why, fit);
 }
+
+// What every backend does with the body of a finished picture download: it is a picture only
+// when it is not empty, within `maxBytes`, whole (every byte of the announced `total`, when
+// the host announced one: 0 means none) and decodes. Null otherwise, with `why`.
+std::shared_ptr<const DecodedPicture> pictureFromDownload(const std::vector<unsigned char>& body, int64_t total,
+                                                          int64_t maxBytes, PictureFit fit, std::string* why);
 
 // A clip that shows a decoded picture; its size follows the picture's.
 class PictureClip : public Clip {
@@ -41,6 +49,9 @@ class PictureClip : public Clip {
   void setPicture(std::shared_ptr<const DecodedPicture> p);
   // Drops the picture.
   void unload() { setPicture(nullptr); }
+  // Places and sizes the clip so that its picture fits in the box (x, y, w, h) of its
+  // parent, aspect kept and centred; the picture is drawn scaled to the clip's size.
+  void fitInto(float x, float y, float w, float h);
 
  private:
   std::shared_ptr<const DecodedPicture> picture_;

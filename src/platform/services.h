@@ -130,21 +130,32 @@ struct DownloadLimits {
   int64_t maxBytes = int64_t(4) << 20;
 };
 
+// The box a downloaded picture is decoded to fit in, aspect kept: a larger picture is scaled
+// down to it, a smaller one kept as it is. 0: no limit on that side.
+struct PictureFit {
+  int maxWidth = 0;
+  int maxHeight = 0;
+};
+
+struct DecodedPicture;
+
 class Downloads {
  public:
   virtual ~Downloads() = default;
   // Reports arrive on the game thread, in order: progress as bytes arrive (done, and the
   // total the host announced, 0 when it announced none), then either `complete` with the
-  // whole body of a successful answer, after a progress report of all of it, or `error`
-  // (no connection, a status other than success, a body over the limit, a broken
-  // transfer). A cancelled download reports nothing more.
+  // picture of a successful answer, decoded (off the game thread where the platform has
+  // threads) and scaled down to the fit, after a progress report of all of it; or `error`
+  // with the reason (no connection, a status other than success, a body over the limit, a
+  // broken or incomplete transfer, bytes that are no picture). A cancelled download reports
+  // nothing more.
   struct Callbacks {
     std::function<void(int64_t done, int64_t total)> progress;
-    std::function<void(const std::vector<unsigned char>& bytes)> complete;
+    std::function<void(std::shared_ptr<const DecodedPicture> picture)> complete;
     std::function<void(const std::string& error)> error;
   };
   // Returns a handle for cancel().
-  virtual int start(const std::string& url, Callbacks cb) = 0;
+  virtual int start(const std::string& url, const PictureFit& fit, Callbacks cb) = 0;
   virtual void cancel(int handle) = 0;
   virtual DownloadLimits limits() const { return {}; }
 };

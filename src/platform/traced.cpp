@@ -142,9 +142,9 @@ class TBrowser : public Browser {
 class TDownloads : public Downloads {
  public:
   TDownloads(Downloads* a, Tracer* t) : a_(a), t_(t) {}
-  int start(const std::string& url, Callbacks cb) override {
+  int start(const std::string& url, const PictureFit& fit, Callbacks cb) override {
     (*t_)("download", {{"url", url}});
-    return a_->start(url, std::move(cb));
+    return a_->start(url, fit, std::move(cb));
   }
   void cancel(int handle) override { a_->cancel(handle); }
   DownloadLimits limits() const override { return a_->limits(); }

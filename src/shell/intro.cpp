@@ -14,7 +14,7 @@ IntroClip::IntroClip() : Clip("intro", "intro") {
 
 void IntroClip::enterState(int n) {
   if (n == 1) {
-    Layout l = Layout::read(stage()->save());
+    Layout l = Layout::of(stage()->services().screen);
     setPos(0, float(l.top()));
     setSize(stage()->stageWidth(), float(l.bottom() - l.top()));
   }

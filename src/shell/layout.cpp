@@ -49,4 +49,14 @@ Layout Layout::read(SaveStore& so) {
   return l;
 }
 
+Layout Layout::of(const ScreenInfo* screen) {
+  Metrics m = computeMetrics(screen ? *screen : ScreenInfo{});
+  Layout l;
+  l.pad = m.pad;
+  l.ssh = m.ssh;
+  l.hhhh = m.hhhh;
+  l.hhhhh = m.hhhhh;
+  return l;
+}
+
 }  // namespace vm

@@ -26,6 +26,10 @@ void storeMetrics(SaveStore& so, const Metrics& m);
 struct Layout {
   double pad = 1.5, ssh = 960, hhhh = 0, hhhhh = 960;
   static Layout read(SaveStore& so);
+  // The rule for the screen as it reports itself now: what "init" will store. The screens
+  // before it (intro, title) use it, so the first launch, with nothing stored yet, looks like
+  // every later one.
+  static Layout of(const ScreenInfo* screen);
   double top() const { return pad < 1.5 ? 0 : -hhhh; }
   double bottom() const { return pad < 1.5 ? ssh : hhhhh; }
   // The text box of every scene, talk and tutorial sits 125 units above the bottom edge.

@@ -4,7 +4,9 @@
 // SaveStore); a value is stored exactly as given.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -15,6 +17,32 @@
 #include "platform/save_store.h"
 
 namespace vm::keys {
+
+// Whether a value of type V may be stored under a key of kind T: one of T's own kind that
+// T holds without loss. A whole number fits a whole-number key at least as wide, and a real
+// key when a double holds every value of it; nothing else crosses kinds (a real into a
+// whole-number key, a number into a flag, a flag into a number).
+template <class T, class D>
+constexpr bool holdsKind() {
+  if constexpr (std::is_same_v<T, bool> || std::is_same_v<D, bool>) {
+    return std::is_same_v<T, D>;
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    return !std::is_arithmetic_v<D> && std::is_convertible_v<const D&, std::string>;
+  } else if constexpr (std::is_same_v<T, nlohmann::json>) {
+    return std::is_same_v<D, nlohmann::json>;
+  } else if constexpr (std::integral<T> && std::integral<D>) {
+    return std::numeric_limits<D>::min() >= std::numeric_limits<T>::min() &&
+           std::numeric_limits<D>::max() <= std::numeric_limits<T>::max();
+  } else if constexpr (std::floating_point<T> && std::floating_point<D>) {
+    return sizeof(D) <= sizeof(T);
+  } else if constexpr (std::floating_point<T> && std::integral<D>) {
+    return std::numeric_limits<D>::digits <= std::numeric_limits<T>::digits;
+  } else {
+    return false;
+  }
+}
+template <class T, class V>
+concept Holds = holdsKind<T, std::remove_cvref_t<V>>();
 
 // A key of the record holding values of kind T.
 template <class T>
@@ -32,10 +60,11 @@ struct Key {
   }
   // The stored value as it is, or null when absent.
   const nlohmann::json* raw(const SaveStore& so) const { return so.raw(name); }
-  // Stores `v`, which must be of the key's kind (or convert to it), exactly as given.
+  // Stores `v` exactly as given; a value the key's kind does not hold (see Holds) does not
+  // compile.
   template <class V>
+    requires Holds<T, V>
   void put(SaveStore& so, V&& v) const {
-    static_assert(std::is_convertible_v<V, T>, "a value of another kind for this key");
     so.set(name, std::forward<V>(v));
   }
 };

@@ -31,7 +31,7 @@ TitleStart::TitleStart() : Clip("titleStart") {
 void TitleStart::enterState(int n) {
   stop();
   if (n == 1) {
-    Layout l = Layout::read(stage()->save());
+    Layout l = Layout::of(stage()->services().screen);
     float w = stage()->stageWidth();
     bg_->setPos(0, float(l.top()));
     bg_->setSize(w, float(l.bottom() - l.top()));

@@ -176,7 +176,7 @@ void ConversationScene::answer(int n) {
   }
   // The point answers once: none of its three buttons listens any more.
   for (int b = 3 * point - 2; b <= 3 * point; ++b) buttons_[b - 1]->disarm();
-  if (decides) bar1_->restart();
+  if (decides) bar1_->saveGain();
   gotoAndStop(std::string(1, answerLetter(kind)) + std::to_string(point));
 }
 

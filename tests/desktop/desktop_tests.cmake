@@ -13,7 +13,8 @@ foreach(script IN LISTS desktop_scripts)
             -DCOMPARE=$<TARGET_FILE:shot_compare>
             -P "${CMAKE_CURRENT_LIST_DIR}/run_desktop.cmake"
     WORKING_DIRECTORY "${CMAKE_CURRENT_LIST_DIR}")
-  set_tests_properties(desktop.${name} PROPERTIES LABELS desktop TIMEOUT 300)
+  set_tests_properties(desktop.${name} PROPERTIES LABELS desktop)
+  velmora_test_timeout(120 desktop.${name})  # a real window, two renderers
 endforeach()
 
 # Started with no display at all, the desktop says so and exits non-zero instead of playing
@@ -21,4 +22,5 @@ endforeach()
 add_test(NAME desktop.no_display
   COMMAND "${CMAKE_COMMAND}" -DVELMORA=$<TARGET_FILE:velmora> -DSCRIPT=${CMAKE_CURRENT_LIST_DIR}/park.vms
           -P "${CMAKE_CURRENT_LIST_DIR}/run_no_display.cmake")
-set_tests_properties(desktop.no_display PROPERTIES LABELS desktop TIMEOUT 60)
+set_tests_properties(desktop.no_display PROPERTIES LABELS desktop)
+velmora_test_timeout(60 desktop.no_display)

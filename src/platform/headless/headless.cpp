@@ -1,5 +1,7 @@
 #include "platform/headless/headless.h"
 
+#include "platform/picture.h"
+
 #include <algorithm>
 
 namespace vm::headless {
@@ -83,10 +85,10 @@ void FakeWebView::load(const std::string& url) {
   if (owner_ && owner_->onLoad) owner_->onLoad(url);
 }
 
-int ScriptedDownloads::start(const std::string& url, Callbacks cb) {
+int ScriptedDownloads::start(const std::string& url, const PictureFit& fit, Callbacks cb) {
   int h = next_++;
   started.push_back(url);
-  pending_.push_back({h, url, std::move(cb)});
+  pending_.push_back({h, url, fit, std::move(cb)});
   if (onStart) onStart(url);
   return h;
 }
@@ -119,8 +121,15 @@ bool ScriptedDownloads::completeOldest(bool ok, const std::vector<unsigned char>
   Pending p = std::move(pending_.front());
   pending_.pop_front();
   if (ok) {
-    if (p.cb.progress) p.cb.progress(int64_t(bytes.size()), int64_t(bytes.size()));
-    if (p.cb.complete) p.cb.complete(bytes);
+    const int64_t n = int64_t(bytes.size());
+    if (p.cb.progress) p.cb.progress(n, n);
+    std::string why;
+    auto pic = pictureFromDownload(bytes, n, limitsSet.maxBytes, p.fit, &why);
+    if (pic) {
+      if (p.cb.complete) p.cb.complete(std::move(pic));
+    } else if (p.cb.error) {
+      p.cb.error(why);
+    }
   } else if (p.cb.error) {
     p.cb.error("download failed");
   }

@@ -130,11 +130,12 @@ class RecordedBrowser : public Browser {
 // one; `download hold` keeps new ones pending (the default).
 class ScriptedDownloads : public Downloads {
  public:
-  int start(const std::string& url, Callbacks cb) override;
+  int start(const std::string& url, const PictureFit& fit, Callbacks cb) override;
   void cancel(int handle) override;
   DownloadLimits limits() const override { return limitsSet; }
   // Answers the oldest pending download: a success reports all of `bytes` as progress (of
-  // that total), then completes with them; a failure reports an error.
+  // that total), then completes with their picture (or the error why they are none); a
+  // failure reports an error.
   bool completeOldest(bool ok, const std::vector<unsigned char>& bytes = picture());
   size_t pending() const { return pending_.size(); }
   // A small real picture (a JPEG of 6x8 pixels): what `download ok` answers with.
@@ -147,6 +148,7 @@ class ScriptedDownloads : public Downloads {
   struct Pending {
     int handle;
     std::string url;
+    PictureFit fit;
     Callbacks cb;
   };
   std::deque<Pending> pending_;

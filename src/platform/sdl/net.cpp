@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <fstream>
 
 #include <curl/curl.h>
 
@@ -114,6 +115,27 @@ bool NetWorker::fetchable(const std::string& url) const {
     root = fileRoot_;
   }
   return !fileInside(url, root).empty();
+}
+
+bool NetWorker::readAllowedFile(const std::string& url, size_t maxBytes, std::vector<unsigned char>& out) const {
+  std::filesystem::path root;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    root = fileRoot_;
+  }
+  std::filesystem::path file = fileInside(url, root);
+  if (file.empty()) return false;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  std::vector<unsigned char> body;
+  char buf[65536];
+  while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+    body.insert(body.end(), buf, buf + in.gcount());
+    if (body.size() > maxBytes) return false;
+  }
+  if (in.bad()) return false;
+  out = std::move(body);
+  return true;
 }
 
 void NetWorker::post(int handle, std::function<void()> fn) {
@@ -238,7 +260,7 @@ void NetWorker::run() {
         curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "https");
         curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "https");
         curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+        curl_easy_setopt(e, CURLOPT_MAXREDIRS, 3L);
       }
       curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
       curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -294,6 +316,7 @@ void NetWorker::run() {
           post(t.handle, [fn, size, tot] { fn(size, tot); });
         }
       }
+      if (t.req.finish) t.req.finish(res);
       auto done = t.req.done;
       int h = t.handle;
       post(h, [this, h, done, r = std::move(res)]() mutable {
@@ -356,10 +379,10 @@ void CurlReachability::setScripted(bool scripted, bool up, GameThreadQueue* queu
 
 // ---- downloads
 
-int CurlDownloads::start(const std::string& url, Callbacks cb) {
+int CurlDownloads::start(const std::string& url, const PictureFit& fit, Callbacks cb) {
   if (scripted_) {
     int h = nextScripted_++;
-    held_.push_back({h, std::move(cb)});
+    held_.push_back({h, url, fit, std::move(cb)});
     return h;
   }
   NetWorker::Request r;
@@ -370,11 +393,22 @@ int CurlDownloads::start(const std::string& url, Callbacks cb) {
   r.connectTimeoutMs = limits_.connectMs;
   r.maxBytes = size_t(std::max<int64_t>(0, limits_.maxBytes));
   r.progress = cb.progress;
+  const int64_t maxBytes = limits_.maxBytes;
+  r.finish = [maxBytes, fit](NetWorker::Result& res) {
+    if (!res.ok) return;
+    std::string why;
+    res.picture = pictureFromDownload(res.body, res.total, maxBytes, fit, &why);
+    if (!res.picture) {
+      res.ok = false;
+      res.error = why;
+    }
+    res.body = {};  // the bytes are not needed past the picture
+  };
   auto complete = cb.complete;
   auto error = cb.error;
   r.done = [complete, error](NetWorker::Result res) {
     if (res.ok) {
-      if (complete) complete(res.body);
+      if (complete) complete(std::move(res.picture));
     } else if (error) {
       error(res.error);
     }
@@ -395,8 +429,18 @@ bool CurlDownloads::answerOldest(bool ok) {
   if (held_.empty()) return false;
   Held h = std::move(held_.front());
   held_.pop_front();
-  if (ok) {
-    // A 1x1 PNG stands in for the picture.
+  std::vector<unsigned char> local;
+  if (ok && net_.readAllowedFile(h.url, size_t(std::max<int64_t>(0, limits_.maxBytes)), local)) {
+    if (h.cb.progress) h.cb.progress(int64_t(local.size()), int64_t(local.size()));
+    std::string why;
+    auto pic = pictureFromDownload(local, int64_t(local.size()), limits_.maxBytes, h.fit, &why);
+    if (pic) {
+      if (h.cb.complete) h.cb.complete(std::move(pic));
+    } else if (h.cb.error) {
+      h.cb.error(why);
+    }
+  } else if (ok) {
+    // A 1x1 PNG stands in for a picture from a host.
     static const std::vector<unsigned char> png = {
         0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52,
         0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0x1F, 0x15, 0xC4,
@@ -404,7 +448,8 @@ bool CurlDownloads::answerOldest(bool ok) {
         0x1F, 0x00, 0x05, 0x00, 0x01, 0xFF, 0x89, 0x99, 0x3D, 0x1D, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45,
         0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
     if (h.cb.progress) h.cb.progress(int64_t(png.size()), int64_t(png.size()));
-    if (h.cb.complete) h.cb.complete(png);
+    auto pic = pictureFromDownload(png, int64_t(png.size()), limits_.maxBytes, h.fit, nullptr);
+    if (h.cb.complete) h.cb.complete(std::move(pic));
   } else if (h.cb.error) {
     h.cb.error("download failed");
   }

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/picture.h"
 #include "platform/sdl/event_queue.h"
 #include "platform/services.h"
 
@@ -31,6 +32,7 @@ class NetWorker {
     std::string error;
     std::vector<unsigned char> body;
     int64_t total = 0;  // the size the host announced (0: none)
+    std::shared_ptr<const DecodedPicture> picture;  // set by a request's `finish`
   };
   struct Request {
     std::string url;
@@ -42,6 +44,9 @@ class NetWorker {
     // Reports progress (done, total); the last report before a successful result is always
     // of the whole body.
     std::function<void(int64_t done, int64_t total)> progress;  // game thread
+    // Runs on the worker once the transfer has ended, before `done` is posted: work on the
+    // result that must not hold up the game thread (decoding a picture).
+    std::function<void(Result&)> finish;                        // worker thread
     std::function<void(Result)> done;                           // game thread
   };
 
@@ -60,6 +65,9 @@ class NetWorker {
   void allowFiles(const std::filesystem::path& folder);
   // Whether an address would be fetched (https://, or a file in the allowed folder).
   bool fetchable(const std::string& url) const;
+  // The bytes of a file:// address inside the allowed folder, read at once; false when the
+  // address names no such file, it cannot be read, or it is larger than `maxBytes`.
+  bool readAllowedFile(const std::string& url, size_t maxBytes, std::vector<unsigned char>& out) const;
 
  private:
   struct Transfer;
@@ -98,17 +106,18 @@ class CurlReachability : public Reachability {
 };
 
 // Picture downloads: no limit on the whole time, a connection within the limit, bodies up to
-// the limit, success answers only. A script can hold downloads and answer them
+// the limit, success answers only; a finished body is checked and decoded on the worker. A script can hold downloads and answer them
 // (`download ok|fail`).
 class CurlDownloads : public Downloads {
  public:
   explicit CurlDownloads(NetWorker& net) : net_(net) {}
-  int start(const std::string& url, Callbacks cb) override;
+  int start(const std::string& url, const PictureFit& fit, Callbacks cb) override;
   void cancel(int handle) override;
   DownloadLimits limits() const override { return limits_; }
   void setLimits(const DownloadLimits& l) { limits_ = l; }
   void setScripted(bool scripted) { scripted_ = scripted; }
-  // Scripted: answers the oldest held download (a tiny PNG when ok). False if none.
+  // Scripted: answers the oldest held download. When ok, a file of the bundled card folder
+  // brings its own bytes and any other address a tiny PNG. False if none is held.
   bool answerOldest(bool ok);
   size_t held() const { return held_.size(); }
 
@@ -118,6 +127,8 @@ class CurlDownloads : public Downloads {
   bool scripted_ = false;
   struct Held {
     int handle;
+    std::string url;
+    PictureFit fit;
     Callbacks cb;
   };
   std::deque<Held> held_;

@@ -1,0 +1,25 @@
+# Compiles save_key_put.cpp once per case: case 0 must compile, every other case must not,
+# and for the reason that the key's kind does not hold the value.
+# Run as: cmake -DCXX=<compiler> -DINCLUDE=<src dir> -P run.cmake
+cmake_minimum_required(VERSION 3.20)
+set(source "${CMAKE_CURRENT_LIST_DIR}/save_key_put.cpp")
+file(STRINGS "${source}" cases REGEX "^#(el)?if CASE == [0-9]+")
+list(LENGTH cases n)
+math(EXPR CASES "${n} - 1")
+set(failures "")
+foreach(n RANGE 0 ${CASES})
+  execute_process(COMMAND "${CXX}" -std=c++20 -fsyntax-only "-I${INCLUDE}" -DCASE=${n} "${source}"
+    OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+  if(n EQUAL 0)
+    if(NOT rc EQUAL 0)
+      string(APPEND failures "  case 0 (what the game stores) does not compile:\n${err}\n")
+    endif()
+  elseif(rc EQUAL 0)
+    string(APPEND failures "  case ${n} compiles\n")
+  elseif(NOT err MATCHES "Holds")
+    string(APPEND failures "  case ${n} fails for another reason:\n${err}\n")
+  endif()
+endforeach()
+if(failures)
+  message(FATAL_ERROR "save keys:\n${failures}")
+endif()

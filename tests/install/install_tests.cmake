@@ -1,0 +1,17 @@
+# The game installed into a temporary prefix: its menu entry and metadata validated, the
+# installed program played with the source and build folders hidden, and the Debian
+# package. Included by tests/CMakeLists.txt when the desktop backend is built.
+set(install_dir "${CMAKE_CURRENT_LIST_DIR}")
+add_test(NAME install.files
+  COMMAND bash "${install_dir}/installed_files.sh" "${PROJECT_BINARY_DIR}" "${VELMORA_APP_ID}")
+add_test(NAME install.relocated
+  COMMAND bash "${install_dir}/installed_game.sh" "${PROJECT_SOURCE_DIR}" "${PROJECT_BINARY_DIR}"
+          $<TARGET_FILE:shot_compare>)
+set_tests_properties(install.files PROPERTIES LABELS install TIMEOUT 120)
+set_tests_properties(install.relocated PROPERTIES LABELS install TIMEOUT 300)
+# The package is made from the plain build; a sanitizer build's program is not one to ship.
+if(NOT VELMORA_SANITIZE)
+  add_test(NAME install.package
+    COMMAND bash "${install_dir}/package.sh" "${PROJECT_BINARY_DIR}" "${VELMORA_APP_ID}")
+  set_tests_properties(install.package PROPERTIES LABELS install TIMEOUT 300)
+endif()
