@@ -2252,6 +2252,24 @@ TEST_F(DesktopNet, OnlyHttpsIsFetchedAndAnswersArriveOnTheGameThread) {
   EXPECT_FALSE(completed);
 }
 
+TEST_F(DesktopNet, AnIdleWorkerSleepsUntilWorkArrives) {
+  NetWorker net(queue);
+  // Idle for longer than any periodic wake-up would let it sleep.
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  EXPECT_LE(net.wakeups(), 1u);
+  // Work wakes it, and the answer arrives: a closed port refuses the connection at once.
+  bool done = false;
+  NetWorker::Request r;
+  r.url = "https://127.0.0.1:1/pic.jpg";
+  r.done = [&](NetWorker::Result res) {
+    EXPECT_FALSE(res.ok);
+    done = true;
+  };
+  net.submit(std::move(r));
+  ASSERT_TRUE(pumpUntil([&] { return done; }, 5000));
+  EXPECT_GE(net.wakeups(), 2u);
+}
+
 TEST_F(DesktopNet, AClosedPortIsUnreachableAndACancelledProbeNeverReports) {
   NetWorker net(queue);
   CurlReachability reach(net);

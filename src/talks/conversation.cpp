@@ -1,6 +1,7 @@
 #include "talks/conversation.h"
 
 #include "boys/affection_bar.h"
+#include "boys/faces.h"
 #include "platform/save_store.h"
 #include "platform/stage.h"
 #include "shell/layout.h"
@@ -137,6 +138,8 @@ void ConversationScene::lineStep(const TalkStep& s) {
       if (MusicPlayer* bgmc = r->bgmc()) bgmc->gotoAndStop(1);
   }
   myData = compose(*s.line);
+  // The boy in the room behind the talk shows the line's face.
+  if (BoyFigure* fig = figureOf(parent())) fig->show(s.line->face);
   if (!textBox_) {
     // The box is shown anew with the talk and starts by itself on the first line.
     auto box = std::make_unique<TextBox>();
