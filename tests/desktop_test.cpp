@@ -1612,6 +1612,37 @@ TEST_F(DesktopRun, TheParkIsDrawn) {
 // On the software renderer a frame redraws only what changed over the frame the window
 // keeps; what the window shows is still exactly a whole redraw of the scene, through the
 // walkers' walking and the rush window opening over the park.
+// The dots under the cart shop's picture: the one of the page shown is drawn lit, the others
+// pale, on every page the arrows turn to.
+TEST_F(DesktopRun, TheCartShopLightsTheDotOfThePageShown) {
+  start();
+  ASSERT_TRUE(run(std::string(kToPark) + "tap cusBtn\nframes 2"));
+  Clip* shop = find("shopwin");
+  ASSERT_NE(shop, nullptr);
+  for (int turn = 0; turn < 4; ++turn) {
+    if (turn > 0) ASSERT_TRUE(run("tap shopwin.rightBtn\nframes 2"));
+    ASSERT_EQ(shop->stateLabel().rfind("shop", 0), 0u) << shop->stateLabel();
+    int page = shop->stateLabel().back() - '0';
+    SCOPED_TRACE("page " + std::to_string(page));
+    Shot shot = shoot("shop-" + std::to_string(turn));
+    Clip* dots = find("shopwin.ss");
+    ASSERT_NE(dots, nullptr);
+    SDL_Rect r = pixelRect(dots);
+    // Strongly coloured pixels round each of the three dot centres (a quarter, a half and
+    // three quarters across).
+    std::vector<int> lit;
+    for (int i = 1; i <= 3; ++i) {
+      int cx = r.x + r.w * i / 4, cy = r.y + r.h / 2, half = r.w / 10;
+      int n = 0;
+      for (int y = cy - half; y <= cy + half; ++y)
+        for (int x = cx - half; x <= cx + half; ++x)
+          if (shot.at(x, y).b < 175) ++n;
+      if (n > 0) lit.push_back(i);
+    }
+    EXPECT_EQ(lit, std::vector<int>{page});
+  }
+}
+
 TEST_F(DesktopRun, TheSoftwareRendererRedrawsWhatChangedAndShowsTheWholeFrame) {
   start();
   ASSERT_EQ(backend->rendererName(), "software");
@@ -2060,6 +2091,7 @@ std::ostream& operator<<(std::ostream& o, const TextScreen& t) { return o << t.n
 const std::vector<TextScreen>& textScreens() {
   static const std::vector<TextScreen> all = {
       {"park", "save set kpkp 1", "frames 3", {"聊天", "15:00"}, {"timcount", "dayBtn"}},
+      {"parkNight", "save set kpkp 0", "frames 3", {"聊天"}, {"dayBtn"}},
       {"singleDraw", "", "tap gatyaBtn\nuntil gatya 2000\nframes 1\ntap g1btn\nframes 5", {"抽卡结果"}, {"rank"}},
       {"tenDraw", "", "tap gatyaBtn\nuntil gatya 2000\nframes 1\ntap g10btn\nwait 4000", {"稀有", "普通"},
        {"rank"}},

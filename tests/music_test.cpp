@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/sdl/audio.h"
+#include "platform/sdl/event_queue.h"
 #include "platform/sdl/music_tracks.h"
 #include "scenes/scene_loader.h"
 #include "scenes/scenes.h"
@@ -238,6 +240,55 @@ TEST_F(MusicFiles, TheParkPlaysItsIntroOnceAndThenLoopsFromAfterIt) {
   EXPECT_EQ(next, end + w) << "what follows the last frame is not the loop point";
   Mix_FreeChunk(c);
   Mix_FreeMusic(m);
+}
+
+// A rain talk lays the rain over the park's music: while another track plays, the rain
+// plays softer, on whichever of the mixer's outputs it is (the music stream when it came
+// first, as in a rain scene, or a channel of its own), and at its own level again alone.
+TEST(MusicLevels, TheRainPlaysSofterWhileOtherMusicPlaysWithIt) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const double under = gainUnderMusic("ame.mp3");
+  EXPECT_LT(under, 0.5) << "the rain over the park's music would be louder than one track";
+  EXPECT_GT(under, 0.2) << "the rain would be lost under the park's music";
+  EXPECT_EQ(gainUnderMusic("bgm1.mp3"), 1.0);
+  GameThreadQueue q;
+  SdlAudio a(q, VELMORA_MUSIC_DIR, fs::path(VELMORA_MUSIC_DIR) / "no-effects");
+  if (!a.deviceOpen()) GTEST_SKIP() << "no audio device, not even SDL's dummy one";
+  const int full = MIX_MAX_VOLUME;
+  const int soft = int(std::lround(under * MIX_MAX_VOLUME));
+  auto channelOf = [] {
+    for (int c = 0; c < 4; ++c)
+      if (Mix_Playing(c)) return c;
+    return -1;
+  };
+
+  // The park's music first, on the stream; the rain over it on a channel.
+  Audio::PlaybackId park = a.playMusic("bgm1.mp3", 0, 10, [] {});
+  Audio::PlaybackId rain = a.playMusic("ame.mp3", 0, 10, [] {});
+  ASSERT_NE(park, 0);
+  ASSERT_NE(rain, 0);
+  int ch = channelOf();
+  ASSERT_GE(ch, 0);
+  EXPECT_EQ(Mix_Volume(ch, -1), soft);
+  EXPECT_EQ(Mix_VolumeMusic(-1), full);
+  a.stopMusic(park);
+  EXPECT_EQ(Mix_Volume(ch, -1), full) << "the rain alone stays soft";
+  a.stopMusic(rain);
+
+  // The rain first, on the stream; the park's music joins it, then the global volume moves.
+  rain = a.playMusic("ame.mp3", 0, 10, [] {});
+  EXPECT_EQ(Mix_VolumeMusic(-1), full);
+  park = a.playMusic("bgm1.mp3", 0, 10, [] {});
+  ASSERT_NE(park, 0);
+  ch = channelOf();
+  ASSERT_GE(ch, 0);
+  EXPECT_EQ(Mix_Volume(ch, -1), full);
+  EXPECT_EQ(Mix_VolumeMusic(-1), soft);
+  a.setVolume(0.4);
+  EXPECT_EQ(Mix_VolumeMusic(-1), int(std::lround(0.4 * under * MIX_MAX_VOLUME)));
+  a.stopMusic(park);
+  EXPECT_EQ(Mix_VolumeMusic(-1), int(std::lround(0.4 * MIX_MAX_VOLUME)));
+  a.stopMusic(rain);
 }
 
 }  // namespace

@@ -119,6 +119,7 @@ Audio::PlaybackId SdlAudio::playMusic(const std::string& track, int startMs, int
     return 0;
   }
   playbacks_[id] = std::move(p);
+  applyLevels();
   return id;
 }
 
@@ -216,6 +217,7 @@ void SdlAudio::finish(PlaybackId id) {
   auto done = std::move(it->second.onComplete);
   release(it->second);
   playbacks_.erase(it);
+  applyLevels();
   if (done) done();
 }
 
@@ -252,6 +254,7 @@ void SdlAudio::stopMusic(PlaybackId id) {
   if (it == playbacks_.end()) return;
   release(it->second);  // no completion for a stopped playback
   playbacks_.erase(it);
+  applyLevels();
 }
 
 void SdlAudio::playEffect(const std::string& name) {
@@ -266,7 +269,25 @@ void SdlAudio::setVolume(double v) {
   if (!open_) return;
   int level = int(std::lround(volume_ * MIX_MAX_VOLUME));
   Mix_MasterVolume(level);  // every channel: effects and music chunks
-  Mix_VolumeMusic(level);
+  Mix_VolumeMusic(int(std::lround(volume_ * streamGain_ * MIX_MAX_VOLUME)));
+}
+
+// A track that sits under other music (the rain) plays softer while another track plays
+// with it, and at its own level again once it plays alone.
+void SdlAudio::applyLevels() {
+  if (!open_) return;
+  streamGain_ = 1.0;
+  for (const auto& [id, p] : playbacks_) {
+    bool withOthers = std::any_of(playbacks_.begin(), playbacks_.end(), [&](const auto& other) {
+      return other.first != id && other.second.track != p.track;
+    });
+    double gain = withOthers ? gainUnderMusic(p.track) : 1.0;
+    if (p.onMusicStream)
+      streamGain_ = gain;
+    else if (p.channel >= 0)
+      Mix_Volume(p.channel, int(std::lround(gain * MIX_MAX_VOLUME)));
+  }
+  Mix_VolumeMusic(int(std::lround(volume_ * streamGain_ * MIX_MAX_VOLUME)));
 }
 
 std::vector<std::string> SdlAudio::effectsReady() const {

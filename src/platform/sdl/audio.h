@@ -72,6 +72,7 @@ class SdlAudio : public Audio {
   void release(Playback& p);
   void loadEffects(const std::filesystem::path& sfxDir);
   bool missingTrack(const std::string& track);
+  void applyLevels();
 
   GameThreadQueue& queue_;
   std::filesystem::path musicDir_;
@@ -79,6 +80,7 @@ class SdlAudio : public Audio {
   int freq_ = 44100, channels_ = 2;
   unsigned short format_ = 0;
   double volume_ = 1.0;
+  double streamGain_ = 1.0;  // of the track on the music stream, under the global volume
   bool ambient_ = false;
   PlaybackId next_ = 1;
   std::map<PlaybackId, Playback> playbacks_;
