@@ -152,19 +152,28 @@ bool SdlAudio::startChunk(PlaybackId id, Playback& p) {
       break;
     }
   if (channel < 0) return false;
+  const Uint64 bytesPerFrame = Uint64(SDL_AUDIO_BITSIZE(format_) / 8) * Uint64(channels_);
   ChunkTrack& ct = chunkTracks_[p.track];
   if (!ct.chunk) {
-    ct.chunk = Mix_LoadWAV((musicDir_ / musicFileOf(p.track)).string().c_str());
+    const std::string file = (musicDir_ / musicFileOf(p.track)).string();
+    ct.chunk = Mix_LoadWAV(file.c_str());
     if (!ct.chunk) {
       chunkTracks_.erase(p.track);
       return false;
     }
+    // A track with an intro loops from after it. A channel can only repeat a whole chunk,
+    // so there the track plays from its loop point, without the intro.
+    if (Mix_Music* m = Mix_LoadMUS(file.c_str())) {
+      double at = Mix_GetMusicLoopStartTime(m);
+      if (at > 0) ct.loopStart = Uint64(std::llround(at * freq_)) * bytesPerFrame;
+      Mix_FreeMusic(m);
+    }
   }
   ++ct.users;
   Mix_Chunk* play = ct.chunk;
-  if (p.startMs > 0) {
-    int bytesPerFrame = int(SDL_AUDIO_BITSIZE(format_) / 8) * channels_;
-    Uint64 off = Uint64(p.startMs) * Uint64(freq_) / 1000 * Uint64(bytesPerFrame);
+  const Uint64 off = std::max<Uint64>(
+      Uint64(p.startMs) * Uint64(freq_) / 1000 * bytesPerFrame, ct.loopStart);
+  if (off > 0) {
     if (off >= ct.chunk->alen) {
       if (--ct.users <= 0) {
         Mix_FreeChunk(ct.chunk);

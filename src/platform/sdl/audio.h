@@ -60,6 +60,7 @@ class SdlAudio : public Audio {
   struct ChunkTrack {
     Mix_Chunk* chunk = nullptr;
     int users = 0;
+    unsigned long long loopStart = 0;  // bytes: where a track with an intro loops from
   };
 
   static void musicFinishedHook();
