@@ -5,9 +5,13 @@
 set(install_dir "${CMAKE_CURRENT_LIST_DIR}")
 add_test(NAME install.files
   COMMAND bash "${install_dir}/installed_files.sh" "${PROJECT_BINARY_DIR}" "${VELMORA_APP_ID}")
+set(sanitized "")
+if(VELMORA_SANITIZE OR VELMORA_FUZZ)
+  set(sanitized --sanitized)
+endif()
 add_test(NAME install.relocated
   COMMAND bash "${install_dir}/installed_game.sh" "${PROJECT_SOURCE_DIR}" "${PROJECT_BINARY_DIR}"
-          $<TARGET_FILE:shot_compare>)
+          $<TARGET_FILE:shot_compare> ${sanitized})
 set_tests_properties(install.files PROPERTIES LABELS install TIMEOUT 120)
 set_tests_properties(install.relocated PROPERTIES LABELS install TIMEOUT 300)
 # The package is made from the plain build; a sanitizer build's program is not one to ship.
