@@ -2,8 +2,9 @@
 # Prints the desktop's figures that matter to a player, each the median of several runs:
 # start to the first presented frame in a real window (a later launch, the very first one,
 # and the first one on a machine with no font cache), idle CPU with a whole line shown, CPU
-# and resident memory on the full park, a save flush against a raw write+rename, and the
-# size of the game once installed (stripped, as the package installs it).
+# and resident memory on the full park, the longest frame while a large card picture
+# arrives, the network worker's idle wake-ups, a save flush against a raw write+rename, and
+# the size of the game once installed (stripped, as the package installs it).
 # Usage: bench/table.sh [BUILD_DIR] [ROUNDS]   (defaults: build-test, 1)
 # A round runs each benchmark with the repetitions it asks for (9 starts, 3 ten-second
 # loops, 5 park runs) and five flush/raw pairs; medians are over all rounds.
@@ -42,6 +43,8 @@ for _ in $(seq "$rounds"); do
   run idle '^BM_IdleCpuWithAWholeLine/'
   run park '^BM_ParkCpu/'
   run rss '^BM_ResidentMemoryAtThePark/'
+  run picture '^BM_FramesWhileALargeCardPictureArrives/'
+  run netidle '^BM_NetWorkerIdleWakeups/'
 done
 # The flush and its floor in turns, so both meet the same load on the disk.
 for _ in $(seq $((rounds * 5))); do
@@ -84,6 +87,7 @@ def ms(r):  # real time of a row in milliseconds
 first, cold, nofc = reps("first"), reps("cold"), reps("nofc")
 idle, park, rss = reps("idle"), reps("park"), reps("rss")
 flush, raw = reps("flush"), reps("raw")
+picture, netidle = reps("picture"), reps("netidle")
 ff = statistics.median([ms(r) for r in first]) if first else None
 fc = statistics.median([ms(r) for r in cold]) if cold else None
 fn = statistics.median([ms(r) for r in nofc]) if nofc else None
@@ -98,6 +102,8 @@ table = [
     ("idle wake-ups per second", med(idle, "wakeups_per_s"), "", None, len(idle)),
     ("park CPU, 21 walkers (% of a core)", med(park, "cpu_percent_of_one_core"), "<= 10", lambda v: v <= 10, len(park)),
     ("park resident memory, peak (MB)", med(rss, "maxRSS_MB"), "<= 70", lambda v: v <= 70, len(rss)),
+    ("longest frame, 4096px card picture (ms)", med(picture, "max_frame_ms"), "< 34", lambda v: v < 34, len(picture)),
+    ("network worker wake-ups per s, idle", med(netidle, "wakeups_per_s"), "0", lambda v: v < 0.5, len(netidle)),
     ("save flush (us)", fl * 1e3 if fl else None, "", None, len(flush)),
     ("raw write+rename (us)", rw * 1e3 if rw else None, "", None, len(raw)),
     ("flush / raw", fl / rw if fl and rw else None, "<= 1.2", lambda v: v <= 1.2, min(len(flush), len(raw))),

@@ -1,8 +1,9 @@
 # The game's own music. Each score in music/ (ABC notation) is rendered at build time into
-# an Ogg Vorbis loop in ${VELMORA_MUSIC_DIR}: abc2midi, FluidSynth with a General MIDI
-# soundfont, sox and ffmpeg to fold, level and measure, oggenc to encode
+# an Ogg Vorbis loop in ${VELMORA_MUSIC_DIR}: abc2midi, FluidSynth with the MuseScore General
+# soundfont (uncompressed), sox and ffmpeg to fold, level and measure, oggenc to encode
 # (cmake/render_music.cmake). A track is rendered again only when its score, the render
-# script or the rain generator changed. The rendered files are build output, not sources.
+# script, this file, the soundfont or the rain generator changed. The rendered files are
+# build output, not sources.
 set(VELMORA_MUSIC_SRC "${PROJECT_SOURCE_DIR}/music")
 set(VELMORA_MUSIC_DIR "${PROJECT_BINARY_DIR}/music")
 # Every track is set to this integrated loudness (EBU R128's level), under the synthesised
@@ -18,10 +19,13 @@ foreach(tool abc2midi mftext fluidsynth sox ffmpeg oggenc)
     message(FATAL_ERROR "${tool} not found: ${music_tools_hint}")
   endif()
 endforeach()
-find_file(VELMORA_SOUNDFONT NAMES FluidR3_GM.sf2 TimGM6mb.sf2
+# The uncompressed one: the compressed one is smaller to install, but FluidSynth decodes
+# it in full at every start, which makes each track slower to render.
+find_file(VELMORA_MUSIC_SOUNDFONT NAMES MuseScore_General_Full.sf2
   PATHS /usr/share/sounds/sf2 /usr/share/soundfonts NO_DEFAULT_PATH)
-if(NOT VELMORA_SOUNDFONT)
-  message(FATAL_ERROR "no General MIDI soundfont (fluid-soundfont-gm): ${music_tools_hint}")
+if(NOT VELMORA_MUSIC_SOUNDFONT)
+  message(FATAL_ERROR "no MuseScore General soundfont (musescore-general-soundfont-lossless): "
+                      "${music_tools_hint}")
 endif()
 
 # The rain is synthesised by the project's own generator.
@@ -29,13 +33,15 @@ add_executable(velmora_rain "${VELMORA_MUSIC_SRC}/rain.cpp")
 target_link_libraries(velmora_rain PRIVATE velmora_warnings)
 
 set(VELMORA_MUSIC_FILES "")
-# velmora_track(NAME [RAIN] [MELODY_DB DB] [MELODY_LOWPASS HZ]): music/NAME.abc -> NAME.ogg.
+# velmora_track(NAME [RAIN] [MELODY_DB DB] [MELODY_LOWPASS HZ] [INTRO_BARS N]):
+# music/NAME.abc -> NAME.ogg; with INTRO_BARS the first N bars play once, the rest loops.
 function(velmora_track name)
-  cmake_parse_arguments(T "RAIN" "MELODY_DB;MELODY_LOWPASS" "" ${ARGN})
+  cmake_parse_arguments(T "RAIN" "MELODY_DB;MELODY_LOWPASS;INTRO_BARS" "" ${ARGN})
   set(score "${VELMORA_MUSIC_SRC}/${name}.abc")
   set(out "${VELMORA_MUSIC_DIR}/${name}.ogg")
   set(extra "")
-  set(deps "${score}" "${PROJECT_SOURCE_DIR}/cmake/render_music.cmake")
+  set(deps "${score}" "${PROJECT_SOURCE_DIR}/cmake/render_music.cmake"
+           "${PROJECT_SOURCE_DIR}/cmake/music.cmake" "${VELMORA_MUSIC_SOUNDFONT}")
   if(T_RAIN)
     list(APPEND extra -DRAIN=$<TARGET_FILE:velmora_rain>)
     list(APPEND deps velmora_rain)
@@ -46,10 +52,13 @@ function(velmora_track name)
   if(DEFINED T_MELODY_LOWPASS)
     list(APPEND extra -DMELODY_LOWPASS=${T_MELODY_LOWPASS})
   endif()
+  if(DEFINED T_INTRO_BARS)
+    list(APPEND extra -DINTRO_BARS=${T_INTRO_BARS})
+  endif()
   add_custom_command(
     OUTPUT "${out}"
     COMMAND "${CMAKE_COMMAND}" -DSCORE=${score} -DOUT=${out}
-            -DWORK=${PROJECT_BINARY_DIR}/music-work -DSOUNDFONT=${VELMORA_SOUNDFONT}
+            -DWORK=${PROJECT_BINARY_DIR}/music-work -DSOUNDFONT=${VELMORA_MUSIC_SOUNDFONT}
             -DTARGET_LUFS=${VELMORA_MUSIC_LUFS}
             -DABC2MIDI=${VELMORA_ABC2MIDI} -DMFTEXT=${VELMORA_MFTEXT}
             -DFLUIDSYNTH=${VELMORA_FLUIDSYNTH} -DSOX=${VELMORA_SOX} -DFFMPEG=${VELMORA_FFMPEG}
@@ -61,7 +70,7 @@ function(velmora_track name)
   set(VELMORA_MUSIC_FILES ${VELMORA_MUSIC_FILES} "${out}" PARENT_SCOPE)
 endfunction()
 
-velmora_track(bgm1)
+velmora_track(bgm1 INTRO_BARS 4)
 velmora_track(bgm8)
 velmora_track(bgm10)
 velmora_track(bgm12)

@@ -1,12 +1,18 @@
 # Renders one score into a seamless Ogg Vorbis loop. Run by the build (cmake/music.cmake):
 #   cmake -DSCORE=x.abc -DOUT=x.ogg -DWORK=dir -DSOUNDFONT=f.sf2 -DTARGET_LUFS=-20
 #         -DABC2MIDI=.. -DMFTEXT=.. -DFLUIDSYNTH=.. -DSOX=.. -DFFMPEG=.. -DOGGENC=..
-#         [-DRAIN=velmora_rain -DMELODY_DB=-12 -DMELODY_LOWPASS=2400] -P render_music.cmake
+#         [-DRAIN=velmora_rain -DMELODY_DB=-12 -DMELODY_LOWPASS=2400] [-DINTRO_BARS=4]
+#         -P render_music.cmake
 #
 # 1. abc2midi turns the score into MIDI; the loop is the score's length rounded to whole bars.
 # 2. FluidSynth plays it once into a float WAV, reverb and release tails included.
 # 3. The tail that rings past the loop's end is mixed back onto its head, so the end flows
-#    into the beginning exactly as a second pass would.
+#    into the beginning exactly as a second pass would. With INTRO_BARS, the first bars are
+#    an intro that plays once: the file carries LOOPSTART and LOOPLENGTH comments (in
+#    samples), which SDL_mixer follows, and the second pass starts after the intro. There
+#    the score ends its loop with the intro's last two bars, so what rings on at the loop
+#    point (the intro's own tail, kept in the file) is what the loop's end leaves ringing;
+#    the tail past the end is dropped.
 # 4. With RAIN, the rain generator writes a loop of the same length; the score (a melody far
 #    behind it) is softened and mixed under the rain.
 # 5. The loop is set to the target integrated loudness (ffmpeg's EBU R128 meter), its true
@@ -129,7 +135,14 @@ endif()
 # Samples = bars * barTicks / division * usPerQuarter / 1e6 * rate, rounded.
 math(EXPR loopSamples "(${bars} * ${barTicks} * ${usPerQuarter} / ${division} * ${rate} / 1000 + 500) / 1000")
 math(EXPR ms "${loopSamples} * 1000 / ${rate}")
-message(STATUS "${name}: ${bars} bars, loop of ${loopSamples} samples (${ms} ms)")
+set(introSamples 0)
+if(DEFINED INTRO_BARS)
+  if(NOT INTRO_BARS MATCHES "^[1-9][0-9]*$" OR NOT INTRO_BARS LESS bars)
+    message(FATAL_ERROR "${name}: an intro of ${INTRO_BARS} bars does not fit ${bars} bars")
+  endif()
+  math(EXPR introSamples "(${INTRO_BARS} * ${barTicks} * ${usPerQuarter} / ${division} * ${rate} / 1000 + 500) / 1000")
+endif()
+message(STATUS "${name}: ${bars} bars, ${loopSamples} samples (${ms} ms), the loop from sample ${introSamples}")
 
 # --- 2. one pass through FluidSynth --------------------------------------------------------
 file(REMOVE "${take}")
@@ -156,7 +169,9 @@ if(tailSamples GREATER loopSamples)
 endif()
 
 # --- 3. fold the tail onto the head ---------------------------------------------------------
-if(tailSamples GREATER 0)
+if(introSamples GREATER 0)
+  sox("cutting the loop" "${take}" ${float} "${loop}" pad 0 ${loopSamples}s trim 0 ${loopSamples}s)
+elseif(tailSamples GREATER 0)
   sox("cutting the loop" "${take}" ${float} "${head}" trim 0 ${loopSamples}s)
   sox("cutting the tail" "${take}" ${float} "${tail}" trim ${loopSamples}s)
   sox("folding the tail" -m -v 1 "${head}" -v 1 "${tail}" ${float} "${loop}")
@@ -196,7 +211,12 @@ foreach(pass 1 2)
                         "peaky for the loudness target (lower its loudest notes)")
   endif()
   file(REMOVE "${OUT}.part")
-  run("oggenc" "${OGGENC}" -Q -q 6 -o "${OUT}.part" "${level}")
+  set(comments "")
+  if(introSamples GREATER 0)
+    math(EXPR loopLength "${loopSamples} - ${introSamples}")
+    set(comments -c "LOOPSTART=${introSamples}" -c "LOOPLENGTH=${loopLength}")
+  endif()
+  run("oggenc" "${OGGENC}" -Q -q 6 ${comments} -o "${OUT}.part" "${level}")
   measure("${OUT}.part" outI outTp)
   # extra = target - outI (one decimal, as the meter prints it)
   tenths("${TARGET_LUFS}" t10)

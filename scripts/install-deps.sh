@@ -12,7 +12,7 @@ packages=(
   libstb-dev libcpp-httplib-dev libssl-dev
   librsvg2-common librsvg2-bin xvfb libx11-dev
   python3-fonttools
-  abcmidi fluidsynth fluid-soundfont-gm vorbis-tools ffmpeg sox
+  abcmidi fluidsynth musescore-general-soundfont-lossless vorbis-tools ffmpeg sox
   desktop-file-utils appstream lintian dpkg-dev fakeroot file
 )
 

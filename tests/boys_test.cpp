@@ -206,7 +206,7 @@ TEST_P(BarTest, GainMovesTheBarAsTheRulesSay) {
 
   h.clearTrace();
   bar->applyGain(c.gain);
-  // Saved inside the restart itself, not a frame later.
+  // Saved inside saveGain itself, not a frame later.
   if (c.levAfter.is_null()) {
     EXPECT_EQ(writes(b.levKey()), 0);
     EXPECT_EQ(writes(b.expKey()), 0);

@@ -28,6 +28,7 @@
 #include "cards/card_record.h"
 #include "cards/card_viewer.h"
 #include "platform/picture.h"
+#include "platform/sdl/assets.h"
 #include "platform/sdl/desktop_backend.h"
 #include "platform/sdl/event_queue.h"
 #include "platform/sdl/looks.h"
@@ -116,6 +117,7 @@ class CardDesktop : public ::testing::Test {
     cfg.nativeDialogs = false;
     cfg.assetDir = VELMORA_ASSET_DIR;
     cfg.musicDir = VELMORA_MUSIC_DIR;
+    cfg.cardLooksDir = VELMORA_CARD_LOOKS_DIR;
     backend = std::make_unique<vm::sdl::DesktopBackend>(cfg);
     net = std::make_unique<vm::sdl::NetWorker>(queue);
     net->allowFiles(dir / "cards");
@@ -380,6 +382,117 @@ frames 1
     vm::sdl::LookLibrary looks(nullptr, fs::path(VELMORA_ASSET_DIR) / "looks");
     EXPECT_NE(looks.find(f->look(), f->state(), f->stateLabel()), nullptr);
     EXPECT_NE(looks.find(f->g()->look(), f->g()->state(), f->g()->stateLabel()), nullptr);
+  }
+}
+
+// The mean colour of a picture file over the part (fractions of its size) given.
+Mean fileMean(const fs::path& file, float fx0, float fy0, float fx1, float fy1) {
+  Shot s = loadShot(file);
+  Mean m;
+  int n = 0;
+  for (int y = int(s.h * fy0); y < int(s.h * fy1); ++y)
+    for (int x = int(s.w * fx0); x < int(s.w * fx1); ++x) {
+      SDL_Color c = s.at(x, y);
+      m.r += c.r, m.g += c.g, m.b += c.b;
+      ++n;
+    }
+  if (n) m.r /= n, m.g /= n, m.b /= n;
+  return m;
+}
+
+TEST_F(CardDesktop, DrawResultsAndAlbumSlotsShowEachCardsOwnThumbnail) {
+  const fs::path thumbs = VELMORA_CARD_LOOKS_DIR;
+  ASSERT_TRUE(fs::is_directory(thumbs)) << "the build made no card thumbnails";
+  // The album's picture area of a slot: 88 x 74 at (6, 6) of its 100 x 120.
+  const float px0 = 0.1f, py0 = 0.1f, px1 = 0.9f, py1 = 0.62f;
+  for (auto [w, h] : {std::pair{720, 1280}, std::pair{600, 800}}) {
+    SCOPED_TRACE(testing::Message() << w << "x" << h);
+    TearDown();
+    SetUp();
+    screenW = w;
+    screenH = h;
+    start();
+    // Three N cards owned before the draw: 1, 3 and 5.
+    ASSERT_TRUE(run(R"(
+save set ft true
+save set fname "林"
+save set mname "小雨"
+save set car 1
+save set car1lev 1
+save set kpkp 3
+save set cmc 3
+save set ct 1800
+save set coin 3000
+save set objd {"normal": {"1": 1, "3": 2, "5": 1}, "rare": {}, "srare": {}, "ssrare": {}}
+until title 5000
+ad dismiss-splash
+frames 2
+tap startBtn
+until game 3000
+frames 2
+tap gatyaBtn
+until gatya 1000
+frames 1
+tap g10btn
+wait 3800
+expect count gatya.fruitMcList 10
+frames 1
+)"));
+    auto* draw = dynamic_cast<vm::CardDrawScreen*>(game->root().child("gatya"));
+    ASSERT_NE(draw, nullptr);
+    Shot s = shoot("draw-results-" + std::to_string(w));
+    ASSERT_GT(s.w, 0);
+    for (vm::CardFace* f : draw->fruitMcList) {
+      fs::path file = thumbs / ("card.g." + std::string(vm::rarityInfo(f->rarity()).code) + "-" +
+                                std::to_string(f->g()->state()) + ".png");
+      SCOPED_TRACE(file.filename().string());
+      ASSERT_TRUE(fs::exists(file));
+      float gx, gy;
+      f->g()->globalPos(gx, gy);
+      float gw = f->g()->width * f->g()->globalScaleX(), gh = f->g()->height * f->g()->globalScaleY();
+      // The face's picture is the card's own thumbnail, as the window shows it.
+      Mean want = fileMean(file, 0.15f, 0.15f, 0.85f, 0.85f);
+      Mean got = shown(s, gx + gw * 0.15f, gy + gh * 0.15f, gw * 0.7f, gh * 0.7f);
+      EXPECT_LT(got.distance(want), 14) << "want " << want.r << "," << want.g << "," << want.b << " got "
+                                        << got.r << "," << got.g << "," << got.b;
+    }
+    ASSERT_TRUE(run("frames 20\ntap c4btn\nframes 1\ntap galbumBtn\nframes 2\ntap st1Btn\nframes 2"));
+    auto* album = dynamic_cast<vm::CardAlbumScreen*>(game->root().child("galbum"));
+    ASSERT_NE(album, nullptr);
+    ASSERT_NE(album->rarityClip(), nullptr);
+    vm::CardSlotList* list = album->rarityClip()->list();
+    Shot a = shoot("album-" + std::to_string(w));
+    ASSERT_GT(a.w, 0);
+    Mean lockedSeen{}, ownedSeen{};
+    bool haveLocked = false;
+    for (int k = 1; k <= list->slotCount(); ++k) {
+      vm::CardSlot* slot = list->slot(k);
+      SCOPED_TRACE(testing::Message() << "slot " << k);
+      float sx, sy;
+      slot->globalPos(sx, sy);
+      float sw = slot->width * slot->globalScaleX(), sh = slot->height * slot->globalScaleY();
+      Mean got = shown(a, sx + sw * px0, sy + sh * py0, sw * (px1 - px0), sh * (py1 - py0));
+      if (list->copies(k) > 0) {
+        // An owned card: its own thumbnail, and its caption under it.
+        ASSERT_EQ(slot->state(), k + 1);
+        Mean want = fileMean(thumbs / ("galbum.card.n-" + std::to_string(k + 1) + ".png"), px0, py0, px1, py1);
+        EXPECT_LT(got.distance(want), 14) << "want " << want.r << "," << want.g << "," << want.b << " got "
+                                          << got.r << "," << got.g << "," << got.b;
+        EXPECT_NE(slot->cap()->text(), "？");
+        ownedSeen = got;
+      } else {
+        EXPECT_EQ(slot->state(), 1);
+        EXPECT_EQ(slot->cap()->text(), "？");
+        if (haveLocked) {
+          EXPECT_LT(got.distance(lockedSeen), 3) << "every locked slot looks the same";
+        }
+        lockedSeen = got;
+        haveLocked = true;
+      }
+    }
+    ASSERT_TRUE(haveLocked);
+    // The locked look is plainly unlike an owned card's.
+    EXPECT_GT(ownedSeen.distance(lockedSeen), 20);
   }
 }
 

@@ -11,6 +11,7 @@
 #include <stb_image_write.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -294,6 +295,10 @@ TEST_F(RealCardHost, TheBundledCardFolderIsFetchedThroughFileAddressesInsideItOn
   }
   std::ofstream(dir / "secret.txt") << "not a card";
   fs::create_symlink(dir / "secret.txt", cards / "pirk" / "g-n2.jpg");
+  // A link to a picture inside the folder and a pipe are not regular files of the folder
+  // either: a file swapped for either is never followed, nor waited on.
+  fs::create_symlink(cards / "pirk" / "g-n1.jpg", cards / "pirk" / "g-n4.jpg");
+  ASSERT_EQ(::mkfifo((cards / "pirk" / "g-n5.jpg").c_str(), 0600), 0);
   startGame(vm::fileUrl(cards.string()), vm::DownloadLimits());
   net->allowFiles(cards);
   // Only files inside the folder are fetched.
@@ -302,17 +307,19 @@ TEST_F(RealCardHost, TheBundledCardFolderIsFetchedThroughFileAddressesInsideItOn
        {vm::fileUrl(cards.string()) + "/pirk/g-n2.jpg", vm::fileUrl(cards.string()) + "/../secret.txt",
         vm::fileUrl(cards.string()) + "/pirk/%2e%2e/%2e%2e/secret.txt", vm::fileUrl((dir / "secret.txt").string()),
         std::string("file:///etc/passwd"), std::string("file://elsewhere") + cards.string() + "/pirk/g-n1.jpg",
-        vm::fileUrl(cards.string()) + "/pirk/g-n9.jpg", vm::fileUrl(cards.string()) + "/pirk"})
+        vm::fileUrl(cards.string()) + "/pirk/g-n9.jpg", vm::fileUrl(cards.string()) + "/pirk",
+        vm::fileUrl(cards.string()) + "/pirk/g-n4.jpg", vm::fileUrl(cards.string()) + "/pirk/g-n5.jpg"})
     EXPECT_FALSE(net->fetchable(url)) << url;
 
-  ASSERT_NO_FATAL_FAILURE(toNormalPage(3));
+  ASSERT_NO_FATAL_FAILURE(toNormalPage(5));
   openAndWait(1);
   ASSERT_NE(viewer(), nullptr);
   EXPECT_EQ(viewer()->stateLabel(), "picture") << viewer()->failure();
   EXPECT_EQ(viewer()->picture()->picture()->width, 600);
   ASSERT_NO_FATAL_FAILURE(close());
-  // A link out of the folder and a missing picture end on the error step.
-  for (int k : {2, 3}) {
+  // A link out of the folder, a missing picture, a link inside it and a pipe end on the
+  // error step.
+  for (int k : {2, 3, 4, 5}) {
     SCOPED_TRACE(k);
     openAndWait(k);
     ASSERT_NE(viewer(), nullptr);

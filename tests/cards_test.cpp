@@ -967,6 +967,35 @@ TEST_F(ViewerTest, TheReleaseOfTheOpeningTapNeverClosesThePicture) {
   EXPECT_EQ(viewer()->stateLabel(), "idle");
 }
 
+TEST_F(ViewerTest, EachFailedDownloadWritesOneLineWithItsAddressAndReasonButNoSecret) {
+  struct Case {
+    const char* name;
+    std::function<void(CapturingDownloads::Req&)> fail;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"an error of the transfer", [](auto& r) { r.cb.error("the host answered 404"); }, "the host answered 404"},
+      {"bytes that are no picture", [](auto& r) { CapturingDownloads::deliver(r, {1, 2, 3}, 3); }, "not a picture"},
+      {"a stall", [this](auto&) { h().runMs(vm::DownloadLimits().stallMs + 100); }, "no new data for"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    vm::setCardHost("https://reader:secret@img.velmora-games.example/x/?sig=abc#frag");
+    open(3);
+    h().frames(1);
+    ASSERT_EQ(viewer()->stateLabel(), "loading");
+    testing::internal::CaptureStderr();
+    c.fail(downloads.reqs.back());
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(viewer()->stateLabel(), "err");
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    EXPECT_NE(log.find("card picture https://img.velmora-games.example/x/"), std::string::npos) << log;
+    EXPECT_NE(log.find(c.reason), std::string::npos) << log;
+    for (const char* secret : {"reader", "secret", "sig=", "abc", "frag"}) EXPECT_EQ(log.find(secret), std::string::npos) << log;
+  }
+}
+
 TEST_F(ViewerTest, FailedDownloadShowsTheErrorStepAndLosesNothing) {
   open(3);
   h().frames(1);

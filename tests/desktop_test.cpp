@@ -685,6 +685,43 @@ TEST_F(LookLibraryTest, StateLabelThenStateNumberThenThePlainLook) {
   fs::remove(dir.parent_path() / "outside.svg");
 }
 
+TEST_F(LookLibraryTest, AFurtherFolderIsSearchedAfterTheFirstAndMayHoldPngLooks) {
+  fs::path more = dir / "more";
+  fs::create_directories(more);
+  writeFile(dir / "card.svg", solid("#ff0000"));
+  writeFile(dir / "card-3.svg", solid("#00ff00"));
+  // A 30 x 10 picture, blue, as the build writes the thumbnails.
+  SDL_Surface* blue = SDL_CreateRGBSurfaceWithFormat(0, 30, 10, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_FillRect(blue, nullptr, SDL_MapRGB(blue->format, 0, 0, 255));
+  ASSERT_EQ(IMG_SavePNG(blue, (more / "card-2.png").string().c_str()), 0) << IMG_GetError();
+  ASSERT_EQ(IMG_SavePNG(blue, (more / "card-3.png").string().c_str()), 0) << IMG_GetError();
+  SDL_FreeSurface(blue);
+  writeFile(more / "card-4.png", solid("#123456"));  // no PNG, whatever its name says
+  LookLibrary looks(renderer, dir, {more});
+  const LookLibrary::Svg* two = looks.find("card", 2, "");
+  ASSERT_NE(two, nullptr);
+  EXPECT_TRUE(two->raster);
+  EXPECT_EQ(two->w, 30);
+  EXPECT_EQ(two->h, 10);
+  // Drawn at the size asked, from its own pixels.
+  SDL_Texture* t = looks.texture(*two, 64, 32);
+  ASSERT_NE(t, nullptr);
+  int tw = 0, th = 0;
+  SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
+  EXPECT_EQ(tw, 64);
+  EXPECT_EQ(th, 32);
+  SDL_Color c = drawnAt(t, 128, 128);
+  EXPECT_EQ(c.b, 255);
+  EXPECT_EQ(c.r, 0);
+  // The first folder's look of a name comes first; a file that is no PNG is no look.
+  const LookLibrary::Svg* three = looks.find("card", 3, "");
+  ASSERT_NE(three, nullptr);
+  EXPECT_FALSE(three->raster);
+  const LookLibrary::Svg* four = looks.find("card", 4, "");
+  ASSERT_NE(four, nullptr);
+  EXPECT_NE(four->bytes.find("#ff0000"), std::string::npos);
+}
+
 TEST_F(LookLibraryTest, ALookCanSetItsCaptionColourAndCentring) {
   writeFile(dir / "plain.svg", solid("#ffffff"));
   std::string button = solid("#ff0000");
@@ -1604,6 +1641,37 @@ TEST_F(DesktopRun, TheParkIsDrawn) {
 // On the software renderer a frame redraws only what changed over the frame the window
 // keeps; what the window shows is still exactly a whole redraw of the scene, through the
 // walkers' walking and the rush window opening over the park.
+// The dots under the cart shop's picture: the one of the page shown is drawn lit, the others
+// pale, on every page the arrows turn to.
+TEST_F(DesktopRun, TheCartShopLightsTheDotOfThePageShown) {
+  start();
+  ASSERT_TRUE(run(std::string(kToPark) + "tap cusBtn\nframes 2"));
+  Clip* shop = find("shopwin");
+  ASSERT_NE(shop, nullptr);
+  for (int turn = 0; turn < 4; ++turn) {
+    if (turn > 0) ASSERT_TRUE(run("tap shopwin.rightBtn\nframes 2"));
+    ASSERT_EQ(shop->stateLabel().rfind("shop", 0), 0u) << shop->stateLabel();
+    int page = shop->stateLabel().back() - '0';
+    SCOPED_TRACE("page " + std::to_string(page));
+    Shot shot = shoot("shop-" + std::to_string(turn));
+    Clip* dots = find("shopwin.ss");
+    ASSERT_NE(dots, nullptr);
+    SDL_Rect r = pixelRect(dots);
+    // Strongly coloured pixels round each of the three dot centres (a quarter, a half and
+    // three quarters across).
+    std::vector<int> lit;
+    for (int i = 1; i <= 3; ++i) {
+      int cx = r.x + r.w * i / 4, cy = r.y + r.h / 2, half = r.w / 10;
+      int n = 0;
+      for (int y = cy - half; y <= cy + half; ++y)
+        for (int x = cx - half; x <= cx + half; ++x)
+          if (shot.at(x, y).b < 175) ++n;
+      if (n > 0) lit.push_back(i);
+    }
+    EXPECT_EQ(lit, std::vector<int>{page});
+  }
+}
+
 TEST_F(DesktopRun, TheSoftwareRendererRedrawsWhatChangedAndShowsTheWholeFrame) {
   start();
   ASSERT_EQ(backend->rendererName(), "software");
@@ -2052,6 +2120,7 @@ std::ostream& operator<<(std::ostream& o, const TextScreen& t) { return o << t.n
 const std::vector<TextScreen>& textScreens() {
   static const std::vector<TextScreen> all = {
       {"park", "save set kpkp 1", "frames 3", {"聊天", "15:00"}, {"timcount", "dayBtn"}},
+      {"parkNight", "save set kpkp 0", "frames 3", {"聊天"}, {"dayBtn"}},
       {"singleDraw", "", "tap gatyaBtn\nuntil gatya 2000\nframes 1\ntap g1btn\nframes 5", {"抽卡结果"}, {"rank"}},
       {"tenDraw", "", "tap gatyaBtn\nuntil gatya 2000\nframes 1\ntap g10btn\nwait 4000", {"稀有", "普通"},
        {"rank"}},
@@ -2242,6 +2311,24 @@ TEST_F(DesktopNet, OnlyHttpsIsFetchedAndAnswersArriveOnTheGameThread) {
   dl.start("file:///etc/passwd", {}, cb);
   ASSERT_TRUE(pumpUntil([&] { return !error.empty(); }, 2000));
   EXPECT_FALSE(completed);
+}
+
+TEST_F(DesktopNet, AnIdleWorkerSleepsUntilWorkArrives) {
+  NetWorker net(queue);
+  // Idle for longer than any periodic wake-up would let it sleep.
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  EXPECT_LE(net.wakeups(), 1u);
+  // Work wakes it, and the answer arrives: a closed port refuses the connection at once.
+  bool done = false;
+  NetWorker::Request r;
+  r.url = "https://127.0.0.1:1/pic.jpg";
+  r.done = [&](NetWorker::Result res) {
+    EXPECT_FALSE(res.ok);
+    done = true;
+  };
+  net.submit(std::move(r));
+  ASSERT_TRUE(pumpUntil([&] { return done; }, 5000));
+  EXPECT_GE(net.wakeups(), 2u);
 }
 
 TEST_F(DesktopNet, AClosedPortIsUnreachableAndACancelledProbeNeverReports) {

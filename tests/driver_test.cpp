@@ -69,8 +69,9 @@ TEST(Options, DefaultsAndEveryOption) {
   AppOptions s = parse({"--script", "a.vms", "--screenshot", "shot.PNG"});
   EXPECT_EQ(s.screenshot, "shot.PNG");
   EXPECT_TRUE(d.cardHost.empty());
-  EXPECT_EQ(parse({"--card-host", "https://cards.example.com:8443/velmora"}).cardHost,
-            "https://cards.example.com:8443/velmora");
+  for (const char* host : {"https://cards.example.com:8443/velmora/", "https://cards.example.com",
+                           "HTTPS://cards.example.com/", "https://[::1]:8443", "https://127.0.0.1/a/b-c_d.e~/"})
+    EXPECT_EQ(parse({"--card-host", host}).cardHost, host);
   EXPECT_TRUE(parse({"--help"}).help);
   EXPECT_TRUE(parse({"-h"}).help);
   EXPECT_EQ(parse({"--fps", "20", "--fps", "40"}).fps, 40);  // the last of a repeated option counts
@@ -111,6 +112,18 @@ TEST(Options, BadCommandLinesSayWhatIsWrong) {
       {{"--card-host", "https://"}, "--card-host"},
       {{"--card-host", "https:///pirk"}, "--card-host"},
       {{"--card-host", "https://a b"}, "--card-host"},
+      // Only an origin and a path ending in "/": anything else would build broken addresses.
+      {{"--card-host", "https://cards.example.com/velmora"}, "its path does not end in /"},
+      {{"--card-host", "https://cards.example.com/?v=1"}, "it holds a query"},
+      {{"--card-host", "https://cards.example.com/a/?v=1"}, "it holds a query"},
+      {{"--card-host", "https://cards.example.com/#top"}, "it holds a fragment"},
+      {{"--card-host", "https://user:pass@cards.example.com/"}, "it holds a user name"},
+      {{"--card-host", "https://cards.example.com:0/"}, "its port is not from 1 to 65535"},
+      {{"--card-host", "https://cards.example.com:70000"}, "its port"},
+      {{"--card-host", "https://cards.example.com:/"}, "its port is empty"},
+      {{"--card-host", "https://cards.example.com//"}, "empty, . or .. segment"},
+      {{"--card-host", "https://cards.example.com/../"}, "empty, . or .. segment"},
+      {{"--card-host", "https://cards..example.com"}, "its host is not a name"},
       {{"--card-host"}, "--card-host: expected a value"},
       {{"--script"}, "--script: expected a value"},
       {{"--bogus"}, "unknown option '--bogus'"},

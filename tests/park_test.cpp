@@ -289,6 +289,11 @@ TEST_F(Park, ThreeRoomVisitsBringNightAndTheTalksReturn900sAfterColdt) {
   EXPECT_EQ(park().kpkp, 0);
   EXPECT_EQ(park().esp, 180);
   EXPECT_EQ(park().color, vm::ParkScreen::color_transform);
+  // The night is drawn: the background's night with the cart's lamps lit, the buttons' dusk.
+  EXPECT_TRUE(park().bg->night());
+  EXPECT_EQ(park().bg->look(), "park.bg-night");
+  EXPECT_TRUE(h.find("game.bg.lamp")->visible);
+  EXPECT_EQ(h.find("cusBtn")->color, vm::ParkScreen::buttonsAtNight);
   h.runMs(20000);
   EXPECT_EQ(boy(), nullptr);  // no boys at night
   // One second short of the refill, then due.
@@ -300,6 +305,9 @@ TEST_F(Park, ThreeRoomVisitsBringNightAndTheTalksReturn900sAfterColdt) {
   EXPECT_EQ(park().kpkp, 3);
   h.frames(1);
   EXPECT_EQ(park().color, vm::ParkScreen::dayColor);
+  EXPECT_EQ(park().bg->look(), "park.bg");
+  EXPECT_FALSE(h.find("game.bg.lamp")->visible);
+  EXPECT_EQ(h.find("cusBtn")->color, vm::ParkScreen::dayColor);
   EXPECT_NE(boy(), nullptr);   // the night's boy check is overdue and runs at once
   EXPECT_EQ(park().esp, 180);  // until the next build
   EXPECT_EQ(so().getInt("kpkp"), 0);  // in memory only until the next pause

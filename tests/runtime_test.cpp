@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -336,6 +337,37 @@ TEST(RuntimeRandom, SeedGivesAFixedSequence) {
     got.push_back(r.stage->randInt(lo, hi));
   got.push_back(r.stage->randInt(3, 1));  // bounds in either order
   EXPECT_EQ(got, (std::vector<int>{13, 1, 2, 1, 70, 5, 7, 74426, 2}));
+}
+
+// The one bounded draw: drawn again while it equals the previous draw; without a previous
+// the first draw stands; a range of one value is that value, without a draw.
+TEST(RuntimeRandom, ADrawUnlikeThePreviousOneDrawsAgainOnlyWhileItRepeats) {
+  struct Case {
+    int lo, hi;
+    std::optional<int> previous;
+    std::vector<int> draws;  // what the source gives, in order
+    int result;
+    size_t drawn;            // how many draws were taken
+  };
+  const Case cases[] = {
+      {1, 2, std::nullopt, {2, 1}, 2, 1},
+      {1, 2, 0, {1, 2}, 1, 1},
+      {1, 2, 2, {2, 2, 1, 2}, 1, 3},
+      {1, 8, 5, {5, 3}, 3, 2},
+      {2, 22, std::nullopt, {2, 2}, 2, 1},
+      {1, 1, 1, {}, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "[" << c.lo << ", " << c.hi << "] after " << c.previous.value_or(-1));
+    size_t next = 0;
+    auto source = [&](int lo, int hi) {
+      EXPECT_EQ(lo, c.lo);
+      EXPECT_EQ(hi, c.hi);
+      return next < c.draws.size() ? c.draws[next++] : (ADD_FAILURE() << "drew too often", lo);
+    };
+    EXPECT_EQ(vm::drawUnlike(source, c.lo, c.hi, c.previous), c.result);
+    EXPECT_EQ(next, c.drawn);
+  }
 }
 
 #if defined(__GLIBCXX__)

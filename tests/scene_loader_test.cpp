@@ -109,6 +109,38 @@ TEST(SceneLoader, WordsFromCopiesTheLinesOfTheNamedScene) {
   EXPECT_EQ(out[1].steps[4].line.words, "「三。」");
 }
 
+// A mark sets the boy's face from its line on, across the scene, until the next mark; the
+// scene that takes another's words takes their faces too.
+TEST(SceneLoader, ReadsExpressionMarksAndHoldsThemToTheNextMark) {
+  const std::string text =
+      "== gift 1\n"
+      "music: bgm\n"
+      "tokens: hold B H P B B h B end [bgm stop]\n"
+      "B | 「一。」\n"
+      "H | 「二。」\n"
+      "B @shy | 「三。」\n"
+      "B | 「四。」\n"
+      "h @sad | （五。）\n"
+      "B @laugh ! 哈哈\n"
+      "== gift 2 B\n"
+      "music: bgm\n"
+      "tokens: hold B H P B B h B end [bgm stop]\n"
+      "words-from: gift 1\n";
+  std::vector<SceneData> out;
+  std::string error;
+  ASSERT_TRUE(parseSceneFile(5, text, kFile, out, error)) << error;
+  ASSERT_EQ(out.size(), 2u);
+  for (const SceneData& s : out) {
+    std::vector<std::string> faces;
+    for (const SceneStep& st : s.steps)
+      if (st.kind == StepKind::Line) faces.push_back(std::string(faceName(st.line.face)) + (st.line.marked ? "!" : ""));
+    EXPECT_EQ(faces, (std::vector<std::string>{"own", "own", "shy!", "shy", "sad!", "laugh!"})) << s.title();
+  }
+  EXPECT_EQ(out[0].steps[4].line.words, "「三。」");
+  EXPECT_EQ(out[0].steps[7].line.words, "哈哈");
+  EXPECT_TRUE(out[0].steps[7].line.bare);
+}
+
 struct Fault {
   const char* name;
   std::string text;
@@ -173,6 +205,9 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"BareRowWithBrackets", replaced(good(), "H | 「二。」", "H ! 「二。」"), 5, "without brackets"},
         Fault{"BracketsDoNotPair", replaced(good(), "「二。」", "「二（。」"), 5, "brackets do not pair"},
         Fault{"HalfWidthBrackets", replaced(good(), "「二。」", "「二(笑)。」"), 5, "half-width"},
+        Fault{"UnknownExpression", replaced(good(), "H | 「二。」", "H @grin | 「二。」"), 5,
+              "unknown expression `@grin` (this boy has own, smile, laugh, shy, sad, surprised)"},
+        Fault{"ExpressionWithoutWords", replaced(good(), "H | 「二。」", "H @smile"), 5, "cannot read the row"},
         Fault{"UnknownCastName", replaced(good(), "「一。」", "「{k9.name}。」"), 4, "k9.name"},
         Fault{"UnknownToken", replaced(good(), "hold B H", "hold B X"), 3, "unknown step token X"},
         Fault{"UnknownRole", replaced(good(), "hold B H", "hold B O(his aunt)"), 3, "unknown speaker role"},

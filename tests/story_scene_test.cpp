@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "boys/cast.h"
+#include "boys/faces.h"
 #include "scenes/scenes.h"
 #include "scenes/story_scene.h"
 #include "shell/music.h"
@@ -363,6 +364,38 @@ TEST_F(StoryFixture, AnEarlyEpisodeReplayedLaterStillShowsShaonian) {
   EXPECT_EQ(scene()->textBox()->line().rfind("少年\n", 0), 0u);
   playTo(4);
   EXPECT_EQ(scene()->textBox()->line().rfind(*Cast::get().value("k1.name") + "\n", 0), 0u);
+}
+
+// The boy's figure shows the face his lines mark, held to the next mark, and stands only
+// while he speaks.
+TEST_F(StoryFixture, TheFigureShowsTheMarkedFaceOfEachLine) {
+  const std::string text =
+      "== gift 1\n"
+      "music: bgm\n"
+      "tokens: hold B H B B P B end [bgm stop]\n"
+      "B | 「一。」\n"
+      "H @surprised | 「二。」\n"
+      "B | 「三。」\n"
+      "B @shy | 「四。」\n"
+      "B @laugh | 「五。」\n";
+  std::vector<SceneData> data;
+  std::string error;
+  ASSERT_TRUE(parseSceneFile(2, text, "scenes/data/boy2.txt", data, error)) << error;
+  StoryScene* sc = startData(data[0]);
+  ASSERT_NE(sc, nullptr);
+  struct Want {
+    int step;
+    const char* face;
+    bool shown;
+  };
+  for (const Want& w : {Want{2, "own", true}, Want{3, "surprised", false}, Want{4, "surprised", true},
+                        Want{5, "shy", true}, Want{7, "laugh", true}}) {
+    playTo(w.step);
+    auto* fig = dynamic_cast<vm::BoyFigure*>(scene()->child("figure"));
+    ASSERT_NE(fig, nullptr);
+    EXPECT_STREQ(vm::faceName(fig->face()), w.face) << "step " << w.step;
+    EXPECT_EQ(fig->visible, w.shown) << "step " << w.step;
+  }
 }
 
 TEST_F(StoryFixture, TheHeroinesNameIsReadWhenTheSceneReachesStepTwo) {

@@ -155,6 +155,34 @@ TEST(TalkLoader, ReadsRainFlags) {
   EXPECT_FALSE(talks[0].hasRain || talks[0].resetsTintOnEnding);
 }
 
+// Each section starts with its own face; a mark changes it from its line to the section's end.
+TEST(TalkLoader, ReadsExpressionMarksAndHoldsThemToTheSectionEnd) {
+  std::string text = kTalk;
+  text = edit(text, "B+ | 「{mname}，早。」", "B+ @surprised | 「{mname}，早。」");
+  text = edit(text, "good:\nB | 「四。」", "good:\nB @laugh | 「四。」");
+  text = edit(text, "H | 「十一。」", "H @shy | 「十一。」");
+  std::vector<ConversationScript> talks;
+  std::string error;
+  ASSERT_TRUE(parseTalkFile(3, file(text), "t.txt", talks, error)) << error;
+  const ConversationScript& t = talks[0];
+  auto faces = [](const std::vector<SceneLine>& ls) {
+    std::vector<std::string> v;
+    for (auto& l : ls) v.push_back(std::string(faceName(l.face)) + (l.marked ? "!" : ""));
+    return v;
+  };
+  const ChoicePoint& p1 = t.choicePoints[0];
+  EXPECT_EQ(faces(t.introLines), (std::vector<std::string>{"own", "surprised!"}));
+  EXPECT_EQ(faces(p1.normalBranch), (std::vector<std::string>{"own"}));
+  EXPECT_EQ(faces(p1.badBranch), (std::vector<std::string>{"sad", "sad"}));
+  EXPECT_EQ(faces(p1.goodBranch), (std::vector<std::string>{"laugh!", "laugh"}));
+  EXPECT_EQ(faces(t.choicePoints[1].goodBranch), (std::vector<std::string>{"smile"}));
+  EXPECT_EQ(faces(t.endingLines), (std::vector<std::string>{"laugh", "shy!", "shy"}));
+  // The mark is not part of the words, and the unmarked talks read as before.
+  EXPECT_EQ(t.introLines[1].words, "「{mname}，早。」");
+  EXPECT_EQ(t.introLines[1].code(), "B+");
+  EXPECT_EQ(faces(talks[1].introLines), (std::vector<std::string>{"own", "own"}));
+}
+
 struct Broken {
   const char* name;
   std::string talk1;  // talk 1 of the file, '@' before the line to be named
@@ -204,6 +232,9 @@ std::vector<Broken> brokenCases() {
       {"HalfWidthParentheses", replaced("B | 「一。」", "@B | 「一(二)。」"), "half-width"},
       {"UnknownLineCode", replaced("B | 「一。」", "@X | 「一。」"), "unknown line code `X`"},
       {"LineWithoutBar", replaced("B | 「一。」", "@B 「一。」"), "expected `CODE | words`"},
+      {"UnknownExpression", replaced("B | 「一。」", "@B @angry | 「一。」"),
+       "unknown expression `@angry` (this boy has own, smile, laugh, shy, sad, surprised)"},
+      {"ExpressionWithoutBar", replaced("B | 「一。」", "@B @smile 「一。」"), "expected `CODE | words`"},
       // Names.
       {"UnknownName", replaced("B | 「三。」", "@B | 「三{k9.name}。」"), "unknown name {k9.name}"},
       {"UnknownNameInCaption", replaced("good   > 好啊", "@good   > 好{k9.x}"), "unknown name {k9.x}"},

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "boys/affection_bar.h"
+#include "boys/faces.h"
 #include "boys/profile.h"
 #include "boys/room.h"
 #include "shell/music.h"
@@ -642,6 +643,37 @@ TEST_F(TalkRoom, TheTalkButtonShowsTheDrawnTalkOfThisBoy) {
   EXPECT_EQ(h.screen(), "game");
   EXPECT_EQ(h.save().getInt("k3exp"), 4);
   EXPECT_EQ(h.root().kflag, 3);
+}
+
+// The boy behind the talk shows each line's face as his script reads it, on every road
+// through the talk.
+TEST_F(TalkRoom, TheBoyShowsTheFaceOfEachLine) {
+  struct Run {
+    std::vector<AnswerKind> answers;
+  };
+  // A bad answer, a good then a normal one, and three good ones to the ending.
+  for (const Run& run : {Run{{B}}, Run{{G, N}}, Run{{G, G, G}}}) {
+    SCOPED_TRACE(answersName(run.answers));
+    ConversationScene* t = openTalk(1, 1, {{"k1lev", 1}, {"k1exp", 0}, {"kpkp", 3}});
+    ASSERT_NE(t, nullptr);
+    auto* fig = h.findAs<vm::BoyFigure>("room.figure");
+    ASSERT_NE(fig, nullptr);
+    std::vector<std::string> seen, want;
+    size_t next = 0;
+    for (int i = 0; i < 300 && inRoom(); ++i) {
+      const auto* s = step();
+      if (s->kind == Kind::Choice) {
+        answer(run.answers[next++]);
+        continue;
+      }
+      if (s->kind == Kind::Line) {
+        seen.push_back(vm::faceName(fig->face()));
+        want.push_back(vm::faceName(s->line->face));
+      }
+      nextLine();
+    }
+    EXPECT_EQ(seen, want);
+  }
 }
 
 }  // namespace

@@ -40,6 +40,7 @@ int runDesktop(const AppOptions& o) {
   cfg.musicDir = data.music;
   // The bundled card pictures are fetched as file:// addresses from this folder only.
   cfg.cardFolder = data.cards;
+  cfg.cardLooksDir = data.cardLooks;
   std::string cardHost = o.cardHost.empty() ? std::string(config::cardHost) : o.cardHost;
   if (cardHost.empty()) {
     if (data.cards.empty()) {

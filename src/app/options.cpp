@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/script_args.h"
+#include "cards/card_record.h"
 #include "platform/stage.h"
 
 namespace vm {
@@ -41,7 +42,7 @@ std::string usageText() {
       "                      one and SDL's software renderer when GL would run on the CPU\n"
       "                      (default auto)\n"
       "  --screenshot FILE   desktop: write the window to FILE.png after the script\n"
-      "  --card-host URL     https:// host serving the card pictures as /pirk/g-n1.jpg ...\n"
+      "  --card-host URL     https://host[:port][/path/] serving the card pictures as /pirk/g-n1.jpg ...\n"
       "                      (default: the card folder bundled with the build)\n"
       "  --help              show this text\n";
 }
@@ -118,12 +119,11 @@ AppOptions parseOptions(int argc, char* const* argv) {
     o.screenshot = p;
   });
   value("--card-host", [&](const std::string& name, const std::string& val) {
-    // An https:// address with a host; nothing else is fetched from the network.
-    std::string scheme = val.substr(0, 8);
-    for (char& ch : scheme) ch = char(std::tolower(static_cast<unsigned char>(ch)));
-    bool https = val.size() > 8 && scheme == "https://" && val[8] != '/';
-    for (unsigned char ch : val) https = https && ch > 0x20 && ch != 0x7f;
-    if (!https) bad(name, "an https:// address (e.g. https://cards.example.com)", val);
+    // An https:// origin with an optional path: the picture paths are joined to it as they are.
+    std::string why;
+    if (!validCardHost(val, &why))
+      throw OptionsError(name + ": expected an https:// address https://host[:port][/path/], got " + inQuotes(val) +
+                         ": " + why);
     o.cardHost = val;
   });
 

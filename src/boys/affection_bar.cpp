@@ -46,11 +46,11 @@ AffectionBar::AffectionBar(const BoyProfile& boy)
 void AffectionBar::enterState(int n) {
   if (n == 1) return;  // playing on into state 2
   stop();
-  // The standing is shown once, with no gain; a restart() has already shown it.
+  // The standing is shown once, with no gain; a saveGain() has already shown it.
   if (!ranOnce_) run(0);
 }
 
-void AffectionBar::restart() {
+void AffectionBar::saveGain() {
   run(exp);
   gotoAndStop(2);
 }

@@ -4,8 +4,8 @@
 // Shown: one display frame after it is first shown it runs its step with no gain, which
 // shows his standing (points / need, "亲密" + level, or "MAX" at the cap) and stores the
 // same points again.
-// Gain: the owner sets `exp` and calls restart() (or applyGain(g)). The gain is added,
-// saved and flushed inside restart() itself, so nothing that follows can lose it; the
+// Gain: the owner sets `exp` and calls saveGain() (or applyGain(g)). The gain is added,
+// saved and flushed inside saveGain() itself, so nothing that follows can lose it; the
 // bar then shows the result. Showing the bar again never adds `exp` a second time.
 // At most one level is gained per run; at the cap the gain is dropped and nothing is stored.
 // The bar never tints itself: an owner may set `color` on the whole bar.
@@ -21,14 +21,15 @@ class AffectionBar : public Clip {
   explicit AffectionBar(const BoyProfile& boy);
   const char* kind() const override { return "AffectionBar"; }
 
-  int exp = 0;        // the gain the next restart() adds; kept after a run
+  int exp = 0;        // the gain the next saveGain() adds; kept after a run
   bool flag = false;  // set by a run that raised the level; never cleared
 
-  // Adds `exp` now (saved and flushed), then shows the result.
-  void restart();
+  // Adds `exp` to the boy's points now (saved and flushed), then shows the result: the
+  // owner's "restart" of the bar.
+  void saveGain();
   void applyGain(int gain) {
     exp = gain;
-    restart();
+    saveGain();
   }
 
   const BoyProfile& boy() const { return *boy_; }

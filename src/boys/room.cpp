@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "boys/affection_bar.h"
+#include "boys/faces.h"
 #include "boys/gift_shop.h"
 #include "platform/save_store.h"
 #include "platform/stage.h"
@@ -40,10 +41,9 @@ void BoyRoom::enterState(int n) {
   if (n == 1) {
     // The boy stands in his room from the arrival through the talk.
     if (!child("figure")) {
-      auto* fig = addKeep<Clip>("figure", "k" + std::to_string(boy_->number) + "Mc");
+      auto* fig = addKeep<BoyFigure>(boy_->number);
       fig->setSize(234, 390);
       fig->setPos(203, float(-l.top()) + 300);
-      fig->mouseEnabled = false;
       fig->setDepth(0);
     }
     return;  // playing on into state 2
@@ -110,11 +110,7 @@ void BoyRoom::talkClick() {
 }
 
 int BoyRoom::RandGetInt(int range) {
-  range = std::max(range, 2);
-  int r;
-  do {
-    r = stage()->randInt(1, range);
-  } while (r == rand_old);
+  int r = stage()->randIntUnlike(1, std::max(range, 1), rand_old);
   if (ScreenRoot* root = rootOf(this)) root->rand_old = r;
   return r;
 }

@@ -30,13 +30,18 @@ CardSlot::CardSlot(Rarity r, int k)
       card_(k) {
   setStateCount(rarityInfo(r).slots + 1);
   setSize(100, 120);
-  fontSize = 13;
-  align = "center";
+  // The looks draw the picture in the upper 88 x 74 and leave the band below it for this.
+  cap_ = addKeep<Clip>("cap", "text");
+  cap_->setPos(6, 82);
+  cap_->setSize(88, 34);
+  cap_->fontSize = 13;
+  cap_->align = "center";
+  cap_->mouseEnabled = false;
 }
 
 void CardSlot::enterState(int n) {
   stop();
-  setText(n == 1 ? std::string("？") : cardTitle(rarity_, n - 1, "\n"));
+  cap_->setText(n == 1 ? std::string("？") : cardTitle(rarity_, n - 1, "\n"));
 }
 
 void CardSlot::arm(std::function<void()> onTap) {

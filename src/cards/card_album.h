@@ -19,13 +19,15 @@ class CardSlotList;
 class CardViewer;
 class PressButton;
 
-// A slot thumbnail: step 1 the locked look, step k + 1 card k.
+// A slot thumbnail: step 1 the locked look, step k + 1 card k (its own thumbnail, made at
+// build from the card's picture). Its caption `cap` sits in the band under the picture.
 class CardSlot : public Clip {
  public:
   CardSlot(Rarity r, int k);
   const char* kind() const override { return "CardSlot"; }
   int card() const { return card_; }
   bool live() const { return tapId_ != 0; }
+  Clip* cap() const { return cap_; }
   void arm(std::function<void()> onTap);
   void disarm();
 
@@ -35,6 +37,7 @@ class CardSlot : public Clip {
  private:
   Rarity rarity_;
   int card_;
+  Clip* cap_;
   ListenerId tapId_ = 0;
 };
 

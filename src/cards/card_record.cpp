@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/save_store.h"
+#include "platform/stage.h"
 #include "shell/save_keys.h"
 #include "velmora_config.h"
 
@@ -88,7 +89,7 @@ void addCard(nlohmann::json& record, Rarity r, int k) {
   m[key] = have;
 }
 
-int RandGetInt(const RandInt& rand, int range) { return rand(2, range + 1); }
+int RandGetInt(const RandInt& rand, int range) { return drawUnlike(rand, 2, range + 1, std::nullopt); }
 
 namespace {
 
@@ -140,6 +141,76 @@ std::string cardPictureUrl(const std::string& host, Rarity r, int k) {
   if (!strip("https://")) strip("http://");
   while (!h.empty() && h.back() == '/') h.pop_back();
   return "https://" + h + cardPicturePath(r, k);
+}
+
+bool validCardHost(const std::string& url, std::string* why) {
+  auto refuse = [why](const char* reason) {
+    if (why) *why = reason;
+    return false;
+  };
+  const std::string scheme = "https://";
+  if (url.size() < scheme.size()) return refuse("it is not an https:// address");
+  for (size_t i = 0; i < scheme.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return refuse("it is not an https:// address");
+  std::string rest = url.substr(scheme.size());
+  size_t slash = rest.find('/');
+  std::string authority = rest.substr(0, slash);
+  std::string path = slash == std::string::npos ? "" : rest.substr(slash);
+  for (char c : rest) {
+    if (c == '@') return refuse("it holds a user name");
+    if (c == '?') return refuse("it holds a query");
+    if (c == '#') return refuse("it holds a fragment");
+  }
+  // The host, and a port after it.
+  std::string host = authority, port;
+  if (!host.empty() && host[0] == '[') {
+    size_t close = host.find(']');
+    if (close == std::string::npos || close == 1) return refuse("its host is not an address");
+    for (size_t i = 1; i < close; ++i)
+      if (!std::isxdigit(static_cast<unsigned char>(host[i])) && host[i] != ':' && host[i] != '.')
+        return refuse("its host is not an address");
+    if (close + 1 < host.size()) {
+      if (host[close + 1] != ':') return refuse("its host is not an address");
+      port = host.substr(close + 2);
+      if (port.empty()) return refuse("its port is empty");
+    }
+  } else {
+    size_t colon = host.find(':');
+    if (colon != std::string::npos) {
+      port = host.substr(colon + 1);
+      host = host.substr(0, colon);
+      if (port.empty()) return refuse("its port is empty");
+    }
+    if (host.empty()) return refuse("it names no host");
+    if (host.front() == '.' || host.back() == '.' || host.find("..") != std::string::npos)
+      return refuse("its host is not a name");
+    for (char c : host)
+      if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '.') return refuse("its host is not a name");
+  }
+  if (!port.empty()) {
+    if (port.size() > 5) return refuse("its port is not from 1 to 65535");
+    long n = 0;
+    for (char c : port) {
+      if (!std::isdigit(static_cast<unsigned char>(c))) return refuse("its port is not from 1 to 65535");
+      n = n * 10 + (c - '0');
+    }
+    if (n < 1 || n > 65535) return refuse("its port is not from 1 to 65535");
+  }
+  // The path: plain segments, ending in "/", so that the picture paths follow it.
+  if (!path.empty()) {
+    if (path.back() != '/') return refuse("its path does not end in /");
+    size_t start = 1;
+    while (start < path.size()) {
+      size_t end = path.find('/', start);
+      std::string seg = path.substr(start, end - start);
+      if (seg.empty() || seg == "." || seg == "..") return refuse("its path has an empty, . or .. segment");
+      for (char c : seg)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_' && c != '.' && c != '~')
+          return refuse("its path holds a character other than letters, digits and - _ . ~");
+      start = end + 1;
+    }
+  }
+  return true;
 }
 
 std::string fileUrl(const std::string& folder) {

@@ -82,6 +82,10 @@ std::string cardPicturePath(Rarity r, int k);
 // <host>/pirk/g-<code><k>.jpg. A file:// host (the bundled card folder) is kept as it is;
 // any other is asked over HTTPS, whether it was given with a scheme or without.
 std::string cardPictureUrl(const std::string& host, Rarity r, int k);
+// Whether `url` can be a card host: https://host[:port][/path/], with a DNS name or an
+// address for host, a port from 1 to 65535 and a path of plain segments that ends in "/";
+// no user name, query or fragment. `why` says what is wrong.
+bool validCardHost(const std::string& url, std::string* why = nullptr);
 // The card host of this run: the build's setting until the program sets another (the
 // bundled card folder as a file:// address when the build names no host, or the command
 // line's host).

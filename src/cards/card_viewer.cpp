@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "cards/card_clips.h"
 #include "cards/card_titles.h"
@@ -9,6 +10,22 @@
 #include "shell/small_clips.h"
 
 namespace vm {
+
+namespace {
+
+// An address as it may be written to a log: without a user name or password, a query or a
+// fragment, which may hold secrets.
+std::string loggableAddress(const std::string& url) {
+  std::string out = url.substr(0, url.find_first_of("?#"));
+  size_t scheme = out.find("://");
+  size_t from = scheme == std::string::npos ? 0 : scheme + 3;
+  size_t slash = out.find('/', from);
+  size_t at = out.rfind('@', slash == std::string::npos ? std::string::npos : slash);
+  if (at != std::string::npos && at >= from) out.erase(from, at + 1 - from);
+  return out;
+}
+
+}  // namespace
 
 CardPicture::CardPicture() : PictureClip("image", "viewer.picture") {
   setSize(600, 800);
@@ -220,6 +237,8 @@ void CardViewer::ioerror(const std::string& error) {
   if (state() != 2) return;
   cancelDownload();
   failure_ = error.empty() ? "download failed" : error;
+  // The screen only says that it failed; why, and for which address, goes to the log.
+  std::fprintf(stderr, "velmora: card picture %s: %s\n", loggableAddress(urls_.front()).c_str(), failure_.c_str());
   // What arrived is discarded.
   if (loader_) loader_->unload();
   images_.clear();

@@ -54,7 +54,8 @@ CartShopPanel::CartShopPanel() : Clip("shopwin", "shop.panel") {
   right_->setSize(60, 80);
   ss_ = addKeep<Clip>("ss", "shop.pages");
   ss_->setStateCount(3);
-  // Under the cart's picture; the header band above it holds the cart's name.
+  // The page dots, one state per page, each state's look lighting that page's dot; under the
+  // cart's picture (the header band above it holds the cart's name).
   ss_->setPos(kW / 2 - 60, 280);
   ss_->setSize(120, 20);
 }

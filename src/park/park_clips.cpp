@@ -59,6 +59,12 @@ void ParkBackground::enterState(int n) {
   shopMc_->setPos(170, 170);
   shopMc_->setSize(300, 220);
   shopMc_->mouseEnabled = false;
+  // The lanterns under the cart's awning, lit at night.
+  lamp_ = add<Clip>("lamp", "park.cartLamp");
+  lamp_->setPos(170, 170 + 70);
+  lamp_->setSize(300, 150);
+  lamp_->mouseEnabled = false;
+  lamp_->visible = night_;
   SaveStore& so = stage()->save();
   if (n == 1)
     carset();
@@ -74,6 +80,14 @@ void ParkBackground::carset() {
     case 3: gotoAndStop("shop3"); break;
     default: break;  // the first state stays, the cart untouched
   }
+}
+
+void ParkBackground::setNight(bool night) {
+  const char* want = night ? "park.bg-night" : "park.bg";
+  if (night == night_ && look() == want) return;
+  night_ = night;
+  setLook(want);
+  if (lamp_) lamp_->visible = night;
 }
 
 void ParkBackground::showLevel(int level) {

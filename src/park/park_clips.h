@@ -42,6 +42,9 @@ class ParkBackground : public Clip {
   // Shows the active cart at its level.
   void carset();
   Clip* shopMc() const { return shopMc_; }
+  // The night drawing of the park, with the cart's lamps and the park's lamps lit.
+  void setNight(bool night);
+  bool night() const { return night_; }
 
  protected:
   void enterState(int n) override;
@@ -49,6 +52,8 @@ class ParkBackground : public Clip {
  private:
   void showLevel(int level);
   Clip* shopMc_ = nullptr;
+  Clip* lamp_ = nullptr;
+  bool night_ = false;
 };
 
 // `dd` on the day button's skin: the talks-left marker `ten` and the refill countdown

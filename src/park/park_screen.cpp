@@ -196,6 +196,19 @@ void ParkScreen::setDayOrNight() {
     esp = 180;
     color = color_transform;
   }
+  showTint();
+}
+
+void ParkScreen::showTint() {
+  bool night = color == color_transform;
+  if (bg) bg->setNight(night);
+  if (night == nightShown_) return;
+  nightShown_ = night;
+  const Controls& u = ui_;
+  for (Clip* c : {static_cast<Clip*>(u.gatyaBtn), static_cast<Clip*>(u.albumBtn),
+                  static_cast<Clip*>(u.setupBtn), static_cast<Clip*>(u.cusBtn),
+                  static_cast<Clip*>(u.dayBtn), static_cast<Clip*>(u.movead)})
+    if (c) c->color = night ? buttonsAtNight : dayColor;
 }
 
 void ParkScreen::armButtons(bool first) {
@@ -276,6 +289,7 @@ void ParkScreen::rushOrDay() {
     if (bgmc) bgmc->gotoAndStop(1);
     if (kpkp >= 1) {
       color = dayColor;
+      showTint();
       if (kcount >= 5) {
         if (!cflag) charaSet();
         kcount = 0;
@@ -400,13 +414,8 @@ void ParkScreen::charaSet() {
 }
 
 int ParkScreen::RandGetInt(int n) {
-  if (n <= 1) return rand_old = 1;
-  int r;
-  do {
-    r = stage()->randInt(1, n);
-  } while (r == rand_old);
-  rand_old = r;
-  return r;
+  rand_old = stage()->randIntUnlike(1, std::max(n, 1), rand_old);
+  return rand_old;
 }
 
 void ParkScreen::coinSet() {

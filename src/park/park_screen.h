@@ -72,9 +72,12 @@ class ParkScreen : public Clip, public ParkOps {
   bool flagad = false;     // a rush is running
   bool cont = false;       // the list was non-empty since the last emptying
   int rand_old = 0;        // the previous boy draw
-  // The day and evening tints, applied to the whole park as colour multipliers.
+  // The day and evening tints, applied to the whole park as colour multipliers. The evening
+  // one dims the walkers towards a blue dusk; the background and cart show their night
+  // drawings with it, and the buttons a softer dusk of their own.
   static constexpr ColorMul dayColor{1, 1, 1};
-  static constexpr ColorMul color_transform{1, 0.5f, 0.2f};
+  static constexpr ColorMul color_transform{0.72f, 0.76f, 0.96f};
+  static constexpr ColorMul buttonsAtNight{0.86f, 0.88f, 1.0f};
 
   // ---- state, for the walkers, the windows and tests
   bool left() const { return left_; }           // leavePark has run: the park is thrown away
@@ -82,7 +85,7 @@ class ParkScreen : public Clip, public ParkOps {
   bool pollRunning() const { return pollOn_; }
   int customers() const;                        // the list less the boy
 
-  // `RandGetInt`: 1..n, never the previous draw twice in a row.
+  // `RandGetInt`: 1..n, drawn again while it equals rand_old, which then holds the draw.
   int RandGetInt(int n);
 
  protected:
@@ -92,6 +95,10 @@ class ParkScreen : public Clip, public ParkOps {
   ScreenRoot* root() const;
   // bton/btoff: the park's buttons and coin display shown or hidden together.
   void showButtons(bool shown);
+  // Draws the park by day or by night as its tint says: the background's night drawing with
+  // the lamps lit, and the buttons' dusk.
+  void showTint();
+  bool nightShown_ = false;
 
   // The set-up's steps, in order.
   void followBackgroundAndReturn();
@@ -114,7 +121,7 @@ class ParkScreen : public Clip, public ParkOps {
   void noteEmptiedPark();
   void showCoins();
   void orderByDepth();
-  void restart();
+  void restart();  // after the rush: saves, takes every walker off and builds the park again
   void fruitSet(int64_t n);
   void charaSet();
   void refreshTalks();

@@ -216,6 +216,20 @@ int Stage::randInt(int lo, int hi) {
   return int(int64_t(lo) + int64_t(high));
 }
 
+int Stage::randIntUnlike(int lo, int hi, std::optional<int> previous) {
+  return drawUnlike([this](int a, int b) { return randInt(a, b); }, lo, hi, previous);
+}
+
+int drawUnlike(const std::function<int(int lo, int hi)>& uniform, int lo, int hi,
+               std::optional<int> previous) {
+  if (hi <= lo) return lo;
+  int r;
+  do {
+    r = uniform(lo, hi);
+  } while (previous && r == *previous);
+  return r;
+}
+
 // ---- input
 
 Clip* Stage::hitClip(float x, float y) const {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -18,6 +19,12 @@
 namespace vm {
 
 class SaveStore;
+
+// A uniform whole number in [lo, hi] as `uniform` gives one, drawn again while it equals
+// `previous`, so that one value never comes twice in a row (without a previous, the first
+// draw stands). A range of one value gives that value without drawing.
+int drawUnlike(const std::function<int(int lo, int hi)>& uniform, int lo, int hi,
+               std::optional<int> previous);
 
 // What a stage listener waits for: one of the pointer phases on its clip (in the order of
 // PointerKind), an app notice, the back key, every frame, or its timer.
@@ -77,6 +84,8 @@ class Stage {
   // ---- random numbers
   // Uniform whole number in [lo, hi], the same sequence for a seed on every platform.
   int randInt(int lo, int hi);
+  // drawUnlike on this stage's random source.
+  int randIntUnlike(int lo, int hi, std::optional<int> previous);
 
   // ---- input (coordinates in stage units)
   void pointerDown(float x, float y);

@@ -239,6 +239,7 @@ struct Row {
   std::string code;
   bool bare = false;
   std::string words;
+  std::optional<Face> face;  // its expression mark
 };
 
 struct Block {
@@ -387,6 +388,16 @@ class Parser {
     }
     std::string code = s.substr(0, end);
     std::string rest = s.substr(end);
+    std::optional<Face> face;
+    if (rest.starts_with(" @")) {
+      // An expression mark: `CODE @face | words`.
+      size_t stop = rest.find(' ', 2);
+      std::string name = rest.substr(2, stop == std::string::npos ? std::string::npos : stop - 2);
+      face = faceNamed(name);
+      if (!face || !hasFace(boy_, *face))
+        return fail(n, "unknown expression `@" + name + "` (this boy has " + faceList(boy_) + ")");
+      rest = stop == std::string::npos ? std::string() : rest.substr(stop);
+    }
     if (rest.size() < 2 || rest[0] != ' ' || (rest[1] != '|' && rest[1] != '!') ||
         (rest.size() > 2 && rest[2] != ' '))
       return fail(n, "cannot read the row (write CODE | words or CODE ! words)");
@@ -395,6 +406,7 @@ class Parser {
     r.code = code;
     r.bare = rest[1] == '!';
     r.words = rest.size() > 3 ? rest.substr(3) : std::string();
+    r.face = face;
     cur_->rows.push_back(std::move(r));
     return true;
   }
@@ -492,9 +504,13 @@ class Parser {
     if (b.rows.size() < lines.size())
       return fail(t, d.title() + " has " + std::to_string(b.rows.size()) + " rows for its " +
                          std::to_string(lines.size()) + " line steps");
+    Face held = Face::Own;
     for (size_t i = 0; i < lines.size(); ++i) {
       const Row& r = b.rows[i];
       SceneStep& s = *lines[i];
+      if (r.face) held = *r.face;
+      s.line.face = held;
+      s.line.marked = r.face.has_value();
       if (r.code != s.token) {
         int step = int(&s - d.steps.data()) + 1;
         return fail(r.line, "row code " + r.code + ", but step " + std::to_string(step) + " is " + s.token);

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "boys/faces.h"
 #include "boys/scene_request.h"
 
 namespace vm {
@@ -47,6 +48,10 @@ struct StoryLine {
   bool holdsName = false;  // the code ends in '+': the words hold {mname}
   bool bare = false;       // written with '!': the words stand without brackets on purpose
   int sourceLine = 0;      // line of the scene file the words came from
+  // The boy's face from this line on: its mark, else the last mark before it in the scene,
+  // else his usual face.
+  Face face = Face::Own;
+  bool marked = false;     // the face was written on this line
 };
 
 struct SceneStep {

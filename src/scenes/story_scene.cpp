@@ -1,5 +1,6 @@
 #include "scenes/story_scene.h"
 
+#include "boys/faces.h"
 #include "platform/save_store.h"
 #include "platform/stage.h"
 #include "shell/layout.h"
@@ -106,10 +107,9 @@ void StoryScene::setUp() {
   mname_ = keys::mname.get(so).value_or(std::string());
   boxY_ = Layout::read(so).textBoxY();
   // The boy stands above the box while he speaks (drawn content; the data decides when).
-  figure_ = addKeep<Clip>("figure", "k" + std::to_string(data_.boy) + "Mc");
+  figure_ = addKeep<BoyFigure>(data_.boy);
   figure_->setSize(234, 390);
   figure_->setPos(203, float(boxY_) - 400);
-  figure_->mouseEnabled = false;
   figure_->visible = false;
 }
 
@@ -148,9 +148,11 @@ void StoryScene::lineStep(int n, const SceneStep& s) {
   if (boxHidden_) showBox(true);
   stopAndStart(n, s);
   myData = compose(s.line);
-  if (figure_)
+  if (figure_) {
     figure_->visible = s.line.speaker == LineSpeaker::Boy ||
                        (s.line.speaker == LineSpeaker::Other && s.line.label == "少年");
+    figure_->show(s.line.face);
+  }
   if (!box_) {
     // The box's first state copies myData, so it is made only once the first line is set.
     box_ = addKeep<TextBox>("textBox");

@@ -14,6 +14,7 @@
 
 namespace vm {
 
+class BoyFigure;
 class MusicPlayer;
 class ScreenRoot;
 
@@ -68,7 +69,7 @@ class StoryScene : public TextOwner {
   void showBox(bool show);
 
   SceneData data_;
-  Clip* figure_ = nullptr;
+  BoyFigure* figure_ = nullptr;
   TextBox* box_ = nullptr;
   ScreenRoot* parentObject_ = nullptr;
   std::string mname_;

@@ -51,19 +51,21 @@ class ScreenRoot : public Clip {
   void show(const std::string& label);
   std::string screen() const { return stateLabel(); }
 
-  // ---- members screens leave for each other
+  // ---- members screens leave for each other (0 or false at launch, never saved)
+  // The entry the next screen shows: an episode, gift or boy number. A scene's end leaves
+  // its boy's number here, a conversation's end the boy's level.
   int pflag = 0;
-  bool aflag = false;
-  int kflag = 0;
-  bool mflag = false;
-  bool bflag = false;
-  bool m1flag = false;
-  bool m2flag = false;
-  int rand_old = 0;
+  bool aflag = false;    // the scene about to play is an album replay, not reached in play
+  int kflag = 0;         // the boy (1..6) of the last conversation
+  bool mflag = false;    // a conversation spent the last talk and raised no level
+  bool bflag = false;    // the park asks for a review when it opens next
+  bool m1flag = false;   // the day video was watched to its reward
+  bool m2flag = false;   // the rush video was watched to its reward; true while the rush runs
+  int rand_old = 0;      // the last talk number any room drew, so the next one differs
   // ---- the root's own
-  std::string appid1;
-  bool go = false;
-  int64_t kaipingtime = 0;
+  std::string appid1;    // the application ID
+  bool go = false;       // the start-up check (on to the title after 3 s) is still armed
+  int64_t kaipingtime = 0;  // the launch, ms since the epoch
 
   SaveStore& so();
   // The park music player, present from "init" on (null before).

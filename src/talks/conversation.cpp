@@ -1,6 +1,7 @@
 #include "talks/conversation.h"
 
 #include "boys/affection_bar.h"
+#include "boys/faces.h"
 #include "platform/save_store.h"
 #include "platform/stage.h"
 #include "shell/layout.h"
@@ -137,6 +138,8 @@ void ConversationScene::lineStep(const TalkStep& s) {
       if (MusicPlayer* bgmc = r->bgmc()) bgmc->gotoAndStop(1);
   }
   myData = compose(*s.line);
+  // The boy in the room behind the talk shows the line's face.
+  if (BoyFigure* fig = figureOf(parent())) fig->show(s.line->face);
   if (!textBox_) {
     // The box is shown anew with the talk and starts by itself on the first line.
     auto box = std::make_unique<TextBox>();
@@ -176,7 +179,7 @@ void ConversationScene::answer(int n) {
   }
   // The point answers once: none of its three buttons listens any more.
   for (int b = 3 * point - 2; b <= 3 * point; ++b) buttons_[b - 1]->disarm();
-  if (decides) bar1_->restart();
+  if (decides) bar1_->saveGain();
   gotoAndStop(std::string(1, answerLetter(kind)) + std::to_string(point));
 }
 

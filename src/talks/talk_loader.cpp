@@ -278,6 +278,16 @@ class Parser {
     size_t sp = s.find_first_of(" \t");
     std::string code = s.substr(0, sp);
     std::string rest = sp == std::string::npos ? std::string() : trim(std::string_view(s).substr(sp));
+    std::optional<Face> mark;
+    if (!rest.empty() && rest[0] == '@') {
+      // An expression mark: `CODE @face | words`.
+      size_t end = rest.find_first_of(" \t|");
+      std::string name = rest.substr(1, end == std::string::npos ? std::string::npos : end - 1);
+      mark = faceNamed(name);
+      if (!mark || !hasFace(boy_, *mark))
+        return fail(n, "unknown expression `@" + name + "` (this boy has " + faceList(boy_) + ")");
+      rest = end == std::string::npos ? std::string() : trim(std::string_view(rest).substr(end));
+    }
     if (rest.empty() || rest[0] != '|') return fail(n, "expected `CODE | words`");
     std::string words = trim(std::string_view(rest).substr(1));
 
@@ -341,6 +351,10 @@ class Parser {
     l.words = std::move(expanded);
 
     std::vector<SceneLine>* into = target();
+    if (into->empty()) face_ = sectionFace(section_);
+    if (mark) face_ = *mark;
+    l.face = face_;
+    l.marked = mark.has_value();
     Limits lim = limitsOf(section_);
     if (int(into->size()) >= lim.max)
       return fail(n, std::string("the ") + lim.what + " lines" + where() + " are over their limit of " +
@@ -391,9 +405,20 @@ class Parser {
     return true;
   }
 
+  // The face a section starts with until a line marks another.
+  static Face sectionFace(Section s) {
+    switch (s) {
+      case Section::Good: return Face::Smile;
+      case Section::Bad: return Face::Sad;
+      case Section::Ending: return Face::Laugh;
+      default: return Face::Own;
+    }
+  }
+
   int boy_;
   std::string file_;
   std::string error_;
+  Face face_ = Face::Own;  // the face held in the section being read
   std::vector<ConversationScript> talks_;
   std::array<int, 9> headerLine_{};
   bool inTalk_ = false;

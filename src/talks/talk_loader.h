@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "boys/faces.h"
+
 namespace vm {
 
 enum class AnswerKind { Good, Normal, Bad };
@@ -38,6 +40,11 @@ struct SceneLine {
   bool holdsName = false;   // the words hold {mname}, filled in when the line is shown
   std::string words;        // names of the cast put in; {mname} left in place
   int sourceLine = 0;       // line of the talk file
+  // The boy's face while the line shows: its mark, else the last mark before it in the same
+  // section, else the section's own (his usual face in the intro and after a normal answer,
+  // a smile after a good one, sad after a bad one, laughing in the ending).
+  Face face = Face::Own;
+  bool marked = false;      // the face was written on this line
   // The line's code as written in the file: "H", "H()", "H(in)", "B", "B+", "N", "O:猫".
   std::string code() const;
 };

@@ -309,6 +309,44 @@ def ball(r=14, white='#ffffff', dark='#4a4460'):
     return ''.join(out)
 
 
+def basketball(r=14):
+    """A basketball: orange with its black seams."""
+    st = dict(stroke='#5a3a2e', stroke_width=max(1.0, r * 0.08), stroke_linecap='round')
+    return (circle(0, 0, r, '#ee8a3c') + ellipse(-r * 0.3, -r * 0.35, r * 0.45, r * 0.28, '#f6a862', opacity=0.7) +
+            path(f'M{n(-r)} 0 L{n(r)} 0 M0 {n(-r)} L0 {n(r)}', **st) +
+            path(f'M{n(-r * 0.7)} {n(-r * 0.72)} Q{n(-r * 0.2)} 0 {n(-r * 0.7)} {n(r * 0.72)} '
+                 f'M{n(r * 0.7)} {n(-r * 0.72)} Q{n(r * 0.2)} 0 {n(r * 0.7)} {n(r * 0.72)}', **st))
+
+
+def hoop(x, y, s=1.0, pole='#8a8fa8', board='#ffffff', rim='#ef6f3c', post=True):
+    """A basketball hoop; (x, y) is the middle of the rim."""
+    net = ''.join(path(f'M{n(-20 + i * 8)} 0 L{n(-14 + i * 5.6)} 30', stroke='#ffffff', stroke_width=1.6)
+                  for i in range(6))
+    net += path('M-18 10 L18 10 M-16 20 L16 20', stroke='#ffffff', stroke_width=1.4)
+    return G((rect(54, -70, 10, 400, pole) if post else '') +
+             (path('M30 -50 L58 -50 M30 -20 L58 -36', stroke=pole, stroke_width=6) if post else '') +
+             rect(-40, -90, 80, 60, board, rx=3, stroke='#c9cbd8', stroke_width=3) +
+             rect(-16, -64, 32, 26, 'none', stroke=rim, stroke_width=3) +
+             net + ellipse(0, 0, 22, 5, 'none', stroke=rim, stroke_width=4),
+             transform=T(x, y, s))
+
+
+def court(y, c='#e9a979', line_='#ffffff', far='#e19d6c', wood=False):
+    """A basketball court seen from its side, from y down: the floor, its lines, the key."""
+    if wood:
+        c, far = '#eac28e', '#e0b47c'
+    out = [rect(0, y, 600, 800 - y, c)]
+    if wood:
+        out.append(''.join(path(f'M0 {yy} L600 {yy}', stroke='#dcae78', stroke_width=2) for yy in range(y + 24, 800, 30)))
+    else:
+        out.append(rect(0, y, 600, 40, far))
+    out.append(path(f'M-20 {y + 30} L620 {y + 30}', stroke=line_, stroke_width=5))
+    out.append(path(f'M360 {y + 30} L330 {y + 190} L560 {y + 190} L560 {y + 30}', stroke=line_, stroke_width=5))
+    out.append(path(f'M330 {y + 190} Q445 {y + 250} 560 {y + 190}', stroke=line_, stroke_width=5))
+    out.append(path(f'M120 {y + 30} Q40 {y + 200} -20 {y + 280}', stroke=line_, stroke_width=5))
+    return ''.join(out)
+
+
 def fan(s=1.0, r=0, paper='#f9b8cf', rib='#ffffff', dot='#ef6f6f', open_=110):
     out = []
     half = open_ / 2
@@ -653,3 +691,19 @@ def string_lights(x0, y0, x1, y1, sag, count, colors=('#fff1a8', '#f7a8c4', '#a9
             out.append(circle(x, y + 5, r * 2.4, c, opacity=0.25))
         out.append(circle(x, y + 5, r, c))
     return ''.join(out)
+
+
+# ---------------------------------------------------------------- layers of a card
+
+# A card scene is drawn back to front as one string; these marks tell the frame where the
+# far background ends (MID: what follows stays sharp even where the background is softened),
+# where the people the card is about stand, and what is drawn in front of them.
+MID = '<!--mid-->'
+
+
+def hero(*figures, light=None, fg=None):
+    """The card's people, placed with `at`; light = (x, y, colour) of the light that falls on
+    them (default: high on the right, warm), fg = the kind of foreground drawn in front."""
+    lx, ly, lc = light if light else (470, 150, '#fff2c8')
+    mark = f'<!--fig {n(lx)} {n(ly)} {lc} {fg or "-"}-->'
+    return mark + ''.join(figures) + '<!--/fig-->'

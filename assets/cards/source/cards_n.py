@@ -34,7 +34,7 @@ def card1():
     scene = [bg, cloud(120, 120, 1.1), cloud(470, 90, 0.8), sun(520, 170, 34, '#ffe08a', '#fff1c4'), school, fence,
              ground, tree(70, 500, 1.5), bush(560, 486, 1.2),
              grass_tufts(4, 18, 20, 560, 560, 220), flowers(5, 10, 30, 600, 540, 170),
-             at(boy, 250, 700, 3.6), bag, plane]
+             hero(at(boy, 250, 700, 3.6)), bag, plane]
     return ''.join(scene), g
 
 
@@ -65,7 +65,7 @@ def card2():
              path('M146 400 Q150 330 186 300 M148 370 Q120 340 110 320', stroke='#8a6f5a', stroke_width=4,
                   stroke_linecap='round'),
              ''.join(blossom(x, y, 1.2) for x, y in [(186, 300), (170, 318), (110, 320), (126, 338), (196, 322)]),
-             at(boy, 320, 760, 4.2),
+             hero(at(boy, 320, 760, 4.2)),
              heart(470, 330, 1.8, op=0.6), heart(140, 240, 1.2, op=0.45)]
     return ''.join(scene), g
 
@@ -89,7 +89,7 @@ def card3():
                  hands_front=G(book, transform=T(45, 92, 0.36)))
     dust = ''.join(circle(x, y, r, '#ffffff', opacity=0.8) for x, y, r in
                    [(240, 300, 2.5), (300, 380, 2), (270, 460, 3), (350, 330, 1.8), (330, 520, 2.4), (220, 400, 1.6)])
-    scene = [bg, win, shelf, floor, beam, chair, at(boy, 262, 656, 3.7), dust,
+    scene = [bg, win, shelf, floor, beam, chair, hero(at(boy, 262, 656, 3.7)), dust,
              G(book_closed(40, 56, '#f29bb8'), transform=T(450, 690, 1, 80)),
              G(book_closed(36, 50, '#9fd8a8'), transform=T(470, 650, 1, 86))]
     return ''.join(scene), defs
@@ -114,7 +114,7 @@ def card4():
                   path('M-30 -36 Q0 -70 30 -36', stroke='#2f5f47', stroke_width=7), transform=T(470, 560))
     scene = [bg, cloud(130, 130, 1.0), cloud(480, 200, 0.7), hills(470), tree(90, 500, 1.8), tree(520, 470, 1.2),
              rect(0, 560, 600, 240, '#f3e2c2'), path('M0 560 Q300 530 600 560', stroke='#e6d0a8', stroke_width=6),
-             bench(120, 640, 360), sportsbag, at(boy, 290, 726, 3.5),
+             bench(120, 640, 360), sportsbag, hero(at(boy, 290, 726, 3.5)),
              heart(392, 300, 1.4, op=0.7), sparkle(200, 300, 12), grass_tufts(9, 10, 20, 720, 560, 60)]
     return ''.join(scene), g
 
@@ -135,7 +135,7 @@ def card5():
                  head_extra=path('M70 26 q4 6 0 9 q-4 -3 0 -9 Z', fill='#a9d6f0'))
     scene = [bg, cloud(470, 100, 0.9), house, rect(0, 600, 600, 200, '#e6ddd0'),
              path('M0 640 L600 640', stroke='#d8cfc0', stroke_width=3), boxes, pots,
-             at(boy, 330, 760, 3.8), sparkle(190, 330, 14), sparkle(520, 420, 9)]
+             hero(at(boy, 330, 760, 3.8)), sparkle(190, 330, 14), sparkle(520, 420, 9)]
     return ''.join(scene), g
 
 
@@ -161,7 +161,7 @@ def card6():
              rect(0, 400, 600, 40, '#c9eab8'), river, bridge, rect(0, 510, 600, 290, '#c9eab8'),
              path('M0 520 Q300 500 600 520', stroke='#b8e0a4', stroke_width=10),
              tree(520, 520, 1.3), grass_tufts(6, 20, 20, 560, 560, 220, '#a9d89a'),
-             flowers(7, 12, 30, 600, 540, 170), at(boy, 290, 740, 3.9)]
+             flowers(7, 12, 30, 600, 540, 170), hero(at(boy, 290, 740, 3.9))]
     return ''.join(scene), g
 
 
@@ -183,7 +183,7 @@ def card7():
     scene = [bg, cloud(100, 130, 1.1), cloud(500, 230, 0.8), hills(600),
              tree(560, 640, 1.2), bush(40, 650, 1.3), rect(0, 680, 600, 120, '#f3e2c2'),
              ellipse(300, 740, 110, 14, '#000000', opacity=0.08), frame_,
-             G(swing, at(boy, 300, 696, 3.4), transform='rotate(-10 300 130)'),
+             hero(G(swing, at(boy, 300, 696, 3.4), transform='rotate(-10 300 130)')),
              wind, heart(470, 300, 1.6, op=0.7), sparkle(150, 420, 12)]
     return ''.join(scene), g
 
@@ -206,7 +206,7 @@ def card8():
     towel = G(path('M0 0 L80 0 L76 30 L4 30 Z', fill='#ffffff'), path('M0 10 L80 10', stroke='#8cc8ee', stroke_width=3),
               transform=T(460, 455))
     scene = [bg, mirror, barre, floor, towel,
-             ellipse(300, 760, 120, 12, '#000000', opacity=0.08), at(boy, 300, 750, 4.0),
+             ellipse(300, 760, 120, 12, '#000000', opacity=0.08), hero(at(boy, 300, 750, 4.0)),
              path('M140 250 q-30 60 10 120', stroke='#ffffff', stroke_width=4, stroke_linecap='round', opacity=0.7),
              sparkle(120, 230, 12), sparkle(470, 200, 8)]
     return ''.join(scene), g
@@ -233,28 +233,28 @@ def card9():
     scene = [bg, wallpaper, window(50, 110, 170, 200, sky='#fff6d6', curtain='#f5d77a',
                                    inner=sun(100, 170, 26, '#ffe08a', '#fff6c8')),
              mirror, reflection, rect(0, 580, 600, 220, '#f0d8c0'), dresser,
-             ellipse(260, 700, 200, 50, '#fbd3e0'), at(boy, 240, 736, 3.6),
+             ellipse(260, 700, 200, 50, '#fbd3e0'), hero(at(boy, 240, 736, 3.6)),
              path('M120 560 q-10 -20 4 -30', stroke='#ffffff', stroke_width=3, opacity=0.8)]
     return ''.join(scene), g
 
 
-# 10 隼人 球场边: at the side of the pitch, ball under his arm, towel round his neck
+# 10 隼人 球场边: at the side of the court after practice, the ball under his arm, towel round his neck
 def card10():
     g, bg = sky('s', '#bfe3fb', '#f4fbff')
-    pitch = rect(0, 430, 600, 370, '#9fd8a8') + ''.join(rect(0, y, 600, 40, '#b0e2b6') for y in range(450, 800, 80)) + \
-        path('M-20 520 L620 490', stroke='#ffffff', stroke_width=6) + \
-        path('M380 430 L380 300 L580 300 L580 430', stroke='#ffffff', stroke_width=8, stroke_linejoin='round') + \
-        ''.join(path(f'M{x} 300 L{x + 10} 430', stroke='#e6eef0', stroke_width=1.5) for x in range(390, 580, 16)) + \
-        ''.join(path(f'M380 {y} L580 {y}', stroke='#e6eef0', stroke_width=1.5) for y in range(316, 430, 16))
-    stands = rect(0, 340, 360, 90, '#e6ddd0') + ''.join(rect(0, y, 360, 6, '#d0c6b6') for y in (360, 385, 410))
+    fence = ''.join(path(f'M{x} 250 L{x} 470', stroke='#a9b4c0', stroke_width=4) for x in range(0, 620, 60)) + \
+        G(''.join(path(f'M{x} 250 L{x + 220} 470 M{x + 220} 250 L{x} 470', stroke='#c3ccd6', stroke_width=1.6)
+                  for x in range(-220, 620, 30)), opacity=0.8) + rect(0, 246, 600, 8, '#a9b4c0')
     towel = path('M30 64 Q45 76 60 64 L62 84 L54 86 L54 72 Q45 78 36 72 L36 86 L28 84 Z', fill='#ffffff')
-    b = G(ball(13), transform=T(74, 96))
-    boy = person(4, eyes='happy', mouth='big', blush=1.0, outfit='jersey',
+    b = G(basketball(14), transform=T(76, 94))
+    boy = person(4, eyes='happy', mouth='big', blush=1.0, outfit='bball',
                  arms=([(26, 70), (16, 92), (22, 100)], [(64, 70), (74, 86), (78, 96)]),
                  front=towel + b, head_extra=path('M22 30 q-4 6 0 9 q4 -3 0 -9 Z', fill='#a9d6f0'))
     bottle = G(rect(-10, -40, 20, 44, '#a9d6f0', rx=6), rect(-6, -48, 12, 10, '#5dbb8a', rx=2), transform=T(120, 690))
-    scene = [bg, cloud(140, 120, 1.0), cloud(460, 90, 0.8), stands, tree(40, 350, 1.0), tree(330, 345, 0.9), pitch,
-             bottle, at(boy, 260, 760, 4.0), sparkle(430, 230, 12), sparkle(120, 250, 8)]
+    bag = G(rect(-60, -36, 120, 56, '#3d7f5f', rx=22), rect(-60, -12, 120, 10, '#ffffff', opacity=0.7),
+            path('M-30 -36 Q0 -70 30 -36', stroke='#2f5f47', stroke_width=7), transform=T(500, 720, 0.9))
+    scene = [bg, cloud(140, 120, 1.0), cloud(460, 90, 0.8), tree(60, 300, 1.2), tree(560, 290, 1.0), fence,
+             court(470), hoop(470, 330, 1.0), MID, bottle, bag,
+             hero(at(boy, 250, 770, 4.2)), sparkle(330, 200, 12), sparkle(120, 250, 8)]
     return ''.join(scene), g
 
 
@@ -282,7 +282,7 @@ def card11():
                  front=G(tray, transform=T(84, 64, 0.42)),
                  hat=path('M24 22 Q24 8 45 8 Q66 8 66 22 Q45 16 24 22 Z', fill='#f0a868') +
                  path('M62 16 l10 -6 l-2 10 Z', fill='#f0a868'))
-    scene = [wall, boards, lamp, shelf, counter, at(boy, 300, 800, 4.4),
+    scene = [wall, boards, lamp, shelf, counter, hero(at(boy, 300, 800, 4.4)),
              G(steam(0, 0, 1.2), transform=T(470, 380)), sparkle(120, 300, 12)]
     return ''.join(scene), g
 
@@ -305,7 +305,7 @@ def card12():
                  arms=([(26, 70), (26, 96), (40, 104)], [(64, 70), (66, 96), (52, 104)]),
                  hands_front=G(book_closed(26, 34, '#f5d77a'), transform=T(33, 86)))
     scene = [room, boxes, G(opened, transform=T(360, 720)),
-             at(boy, 230, 740, 3.9), path('M560 450 q10 -20 0 -40', stroke='#ffffff', stroke_width=3, opacity=0.6),
+             hero(at(boy, 230, 740, 3.9)), path('M560 450 q10 -20 0 -40', stroke='#ffffff', stroke_width=3, opacity=0.6),
              G(bush(0, 0, 0.9), path('M-20 10 L40 10 L34 50 L-14 50 Z', fill='#e39a78'), transform=T(60, 700, 0.9))]
     return ''.join(scene), g
 
@@ -329,7 +329,7 @@ def card13():
                  front=G(pick, transform=T(60, 52, 0.5, -10)),
                  head_extra=path('M22 30 q-4 6 0 9 q4 -3 0 -9 Z', fill='#a9d6f0'),
                  hands_front=G(takoyaki(0.5), transform=T(22, 98)))
-    scene = [bg, cloud(460, 260, 0.6), stall, lanterns, at(boy, 300, 800, 4.8), sparkle(500, 300, 10)]
+    scene = [bg, cloud(460, 260, 0.6), stall, lanterns, hero(at(boy, 300, 800, 4.8)), sparkle(500, 300, 10)]
     return ''.join(scene), g
 
 
@@ -353,7 +353,7 @@ def card14():
     moss = rect(0, 420, 600, 380, '#b8d8a0') + path('M0 420 Q300 400 600 420', stroke='#a8c890', stroke_width=10)
     scene = [bg, moon(490, 120, 26, '#fff6d6', '#f6e0d2'), wall, maple, moss, pond, stones,
              G(stone_lantern(2.4), transform=T(470, 430)),
-             at(boy, 250, 690, 3.7), ''.join(G(path('M0 -8 L3 0 L10 1 L4 5 L6 12 L0 8 L-6 12 L-4 5 L-10 1 L-3 0 Z',
+             hero(at(boy, 250, 690, 3.7)), ''.join(G(path('M0 -8 L3 0 L10 1 L4 5 L6 12 L0 8 L-6 12 L-4 5 L-10 1 L-3 0 Z',
                                                     fill=c), transform=T(x, y, 1, r))
                                              for x, y, r, c in [(330, 380, 20, '#ef7f6a'), (200, 520, -10, '#f5a87a'),
                                                                 (400, 720, 40, '#ef7f6a'), (560, 560, 0, '#f28c6c')])]
@@ -383,7 +383,7 @@ def card15():
     scene = [bg, stripes, rect(0, 510, 600, 10, '#f2b8cc'),
              window(60, 130, 150, 200, sky='#dcecfa', curtain='#f7a8c4', inner=tree(135, 330, 0.9)),
              G(steam(0, 0, 0.9, '#ffffff'), transform=T(340, 400)),
-             at(boy, 270, 800, 4.4), table, stand, G(teapot(1.3), transform=T(130, 590))]
+             hero(at(boy, 270, 800, 4.4)), table, stand, G(teapot(1.3), transform=T(130, 590))]
     return ''.join(scene), g
 
 
@@ -409,9 +409,9 @@ def card16():
                  front=G(pan, transform=T(-44, 98, 0.45)))
     dish = plate(1.2, path('M-26 -4 Q0 -20 26 -4 Q0 6 -26 -4 Z', fill='#f0a868') + circle(-8, -8, 5, '#ef6f6f') +
                  circle(10, -8, 5, '#9fd8a8'))
-    scene = [kitchen, at(bro, 130, 760, 2.5),
+    scene = [kitchen, MID, at(bro, 130, 760, 2.5),
              table, G(dish, transform=T(110, 600)), G(steam(0, 0, 0.9), transform=T(200, 560)),
-             at(boy, 430, 790, 3.9), G(steam(0, 0, 0.8), transform=T(300, 430)),
+             hero(at(boy, 430, 790, 3.9)), G(steam(0, 0, 0.8), transform=T(300, 430)),
              heart(200, 420, 1.5, op=0.7)]
     return ''.join(scene), g
 
@@ -438,7 +438,7 @@ def card17():
                                                                           (300, 140, '#f29bb8', 0)])
     scene = [bg, cloud(110, 110, 0.9), cloud(490, 260, 0.7), hills(520), tree(70, 560, 1.4), tree(540, 540, 1.1),
              rect(0, 600, 600, 200, '#c9eab8'), mat, fly,
-             at(boy, 300, 720, 3.3), at(kidg, 110, 770, 2.5), at(kidb, 490, 770, 2.5)]
+             hero(at(boy, 300, 720, 3.3), at(kidg, 110, 770, 2.5), at(kidb, 490, 770, 2.5))]
     return ''.join(scene), g
 
 
@@ -463,7 +463,7 @@ def card18():
                  arms=([(26, 70), (22, 94), (32, 100)], [(64, 70), (70, 94), (58, 100)]),
                  hands_front=G(book, transform=T(45, 92, 0.46)))
     cup = G(teacup(0.9, trim='#b9a6ea', tea='#c98a6e'), transform=T(150, 494))
-    scene = [room, lamp, cup, G(steam(0, 0, 0.6), transform=T(150, 470)), at(boy, 320, 640, 3.7),
+    scene = [room, lamp, cup, G(steam(0, 0, 0.6), transform=T(150, 470)), hero(at(boy, 320, 640, 3.7)),
              G(book_closed(30, 40, '#8cc8ee'), transform=T(420, 470, 1, 90))]
     defs = g + night + '<clipPath id="wc"><rect x="100" y="80" width="400" height="420" rx="10"/></clipPath>'
     return ''.join(scene), defs
@@ -487,7 +487,7 @@ def card19():
                       (60, 500, 10, '#f5d77a')])
     scene = [bg, cloud(130, 110, 1.0), cloud(470, 170, 0.8), hills(460, '#cfeec9', '#b8e6bd'),
              tree(520, 440, 1.0), tree(80, 520, 1.2), road, ellipse(290, 680, 170, 14, '#000000', opacity=0.1),
-             bike, G(at(boy, -23, -99 + 120, 3.0), transform=T(290, 620, 1, -12)), wind, leaves]
+             hero(bike, G(at(boy, -23, -99 + 120, 3.0), transform=T(290, 620, 1, -12))), wind, leaves]
     return ''.join(scene), g
 
 
@@ -510,7 +510,7 @@ def card20():
              tree(520, 410, 1.1, '#9fc0b0', '#b0d0c0', '#a89888'),
              path_, leaves, hyd(80, 600, 1.4, '#b9a6ea'), hyd(150, 630, 1.2, '#8cc8ee'),
              hyd(500, 610, 1.4, '#8cc8ee'), hyd(560, 580, 1.1, '#f7a8c4'), puddle,
-             at(boy, 300, 760, 3.6), G(brolly, transform='translate(356 548) rotate(15) translate(0 -252)'),
+             hero(at(boy, 300, 760, 3.6)), G(brolly, transform='translate(356 548) rotate(15) translate(0 -252)'),
              rain(20, 20, 580, 760, 70, seed=4)]
     return ''.join(scene), g
 
@@ -527,7 +527,7 @@ def card21():
                  legs=[[(36, 106), (38, 136)], [(54, 106), (52, 136)]],
                  arms=([(26, 70), (22, 92), (28, 100)], [(64, 70), (78, 46), (84, 22)]),
                  head_extra=path('M74 30 q4 6 0 9 q-4 -3 0 -9 Z', fill='#a9d6f0'))
-    scene = [bg, shelves, gap, target, rect(0, 740, 600, 60, '#d9b48a'), stool, at(boy, 270, 676, 4.0),
+    scene = [bg, shelves, gap, target, rect(0, 740, 600, 60, '#d9b48a'), stool, hero(at(boy, 270, 676, 4.0)),
              path('M420 120 l10 -14 M440 136 l16 -6', stroke='#f5c84a', stroke_width=4, stroke_linecap='round'),
              G(book_closed(28, 44, '#8cc8ee'), transform=T(120, 760, 1, -90))]
     return ''.join(scene), g

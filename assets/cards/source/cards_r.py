@@ -45,7 +45,7 @@ def card1():
                    circle(30, -8, 10, '#f5d77a') + circle(22, -20, 6, '#f5d77a'), transform=T(90, 610))
     scene = [bg, sun(140, 330, 46, '#fde08a', '#fff0c0'), far, bridge, river, mist, bank,
              birds([(120, 160), (150, 140), (460, 200)]), dog_walker,
-             at(boy, 330, 790, 3.9), grass_tufts(31, 14, 20, 720, 560, 70, '#a0d090'),
+             hero(at(boy, 330, 790, 3.9)), grass_tufts(31, 14, 20, 720, 560, 70, '#a0d090'),
              path('M120 700 l-60 0 M140 740 l-80 0', stroke='#ffffff', stroke_width=4, stroke_linecap='round', opacity=0.7)]
     return ''.join(scene), g
 
@@ -75,7 +75,7 @@ def card2():
     scene = [room, clock, ellipse(250, 330, 260, 300, 'url(#lamp)'),
              path('M250 0 L250 120', stroke='#8a8496', stroke_width=3),
              path('M206 150 L294 150 L274 110 L226 110 Z', fill='#f5d77a'),
-             counter, at(boy, 250, 800, 4.4), stove, G(curry, transform=T(250, 470)),
+             counter, hero(at(boy, 250, 800, 4.4)), stove, G(curry, transform=T(250, 470)),
              G(ladle, transform=T(240, 480)), G(steam(0, 0, 1.3), transform=T(250, 420)), plate_, note]
     return ''.join(scene), defs
 
@@ -109,7 +109,7 @@ def card3():
                  front=G(brush(0.6, 30, '#f29bb8'), transform=T(86, 46)))
     tubes = ''.join(G(rect(-5, -18, 10, 20, c, rx=3), rect(-3, -22, 6, 5, '#d8d2e0'), transform=T(x, 700, 1, r))
                     for x, c, r in [(80, '#ef6f6f', -70), (110, '#8cc8ee', 80), (140, '#f5d77a', -80)])
-    scene = [studio, canvases, at(boy, 190, 780, 3.8), e, tubes,
+    scene = [studio, canvases, hero(at(boy, 190, 780, 3.8)), e, tubes,
              heart(330, 250, 1.4, op=0.7), heart(520, 200, 1.0, op=0.5), sparkle(300, 200, 10, '#ffffff')]
     return ''.join(scene), g
 
@@ -133,7 +133,7 @@ def card4():
                  arms=([(26, 70), (12, 80), (2, 76)], [(64, 70), (74, 92), (68, 100)]))
     pinky = circle(300, 470, 14, SKIN) + path('M292 462 q8 -12 16 0', stroke='#f4cdb6', stroke_width=3)
     scene = [bg, cloud(120, 120, 1.1), cloud(460, 80, 0.8), birds([(380, 170), (410, 150)]), town, chimney, roof, ivy,
-             at(yota, 190, 780, 3.5), at(her, 420, 790, 3.6), pinky,
+             hero(at(yota, 190, 780, 3.5), at(her, 420, 790, 3.6)), pinky,
              heart(300, 400, 2.2, op=0.85), sparkle(250, 380, 10), sparkle(350, 360, 7)]
     return ''.join(scene), g
 
@@ -158,7 +158,7 @@ def card5():
     floor = rect(0, 640, 600, 160, '#6a5a5a') + path('M0 640 L600 640', stroke='#8a7a6a', stroke_width=4)
     scene = [bg, mirror, table, G(rect(0, 0, 30, 40, '#f3efe6', rx=4), transform=T(80, 320)),
              G(blossom(0, 0, 2.2), transform=T(170, 340)), floor, stage_light, curtains,
-             at(boy, 270, 770, 4.1), sparkle(470, 300, 12, '#fff3c0'), sparkle(540, 200, 8, '#fff3c0'),
+             hero(at(boy, 270, 770, 4.1)), sparkle(470, 300, 12, '#fff3c0'), sparkle(540, 200, 8, '#fff3c0'),
              ''.join(circle(x, y, 2.5, '#fff3c0', opacity=0.7) for x, y in [(420, 400), (500, 480), (560, 350)])]
     return ''.join(scene), defs
 
@@ -178,7 +178,7 @@ def card6():
                  head_extra=path('M16 26 l-6 -4 M18 18 l-6 -6', stroke='#f5c84a', stroke_width=2.4, stroke_linecap='round'))
     grass = ''.join(path(f'M{x} 620 q4 -10 2 -16', stroke='#88c890', stroke_width=3) for x in range(20, 600, 50))
     scene = [bg, cloud(110, 110, 1.0), cloud(440, 160, 0.8), tree(60, 450, 1.3), tree(360, 440, 1.0), field,
-             at(mate1, 110, 690, 2.6), at(mate2, 490, 700, 2.6), at(boy, 300, 770, 3.9), grass,
+             hero(at(mate1, 110, 690, 2.6), at(mate2, 490, 700, 2.6), at(boy, 300, 770, 3.9)), grass,
              ''.join(star5(x, y, r, '#fde68a', rot=rr) for x, y, r, rr in [(200, 250, 12, 10), (420, 260, 9, -8),
                                                                          (460, 330, 6, 0)]),
              ''.join(path(f'M{x} {y} l{dx} {dy}', stroke='#f5c84a', stroke_width=4, stroke_linecap='round')
@@ -186,24 +186,28 @@ def card6():
     return ''.join(scene), g
 
 
-# 7 隼人 比赛终场: the final whistle; flat on the grass at dusk, tired and happy
+# 7 隼人 比赛终场: the final buzzer; sitting on the gym floor, tired and happy, the game won
 def card7():
     g, bg = grad_sky('s', [(0, '#8a8ac8'), (0.5, '#f4a8a8'), (1, '#fcd8b0')])
-    lights = ''.join(G(path('M0 0 L0 300', stroke='#6a6480', stroke_width=8), rect(-34, -30, 68, 34, '#6a6480', rx=4),
-                       ''.join(circle(x, -14, 7, '#fff6d0') for x in (-20, -6, 8, 22)),
-                       circle(0, -14, 60, '#fff6d0', opacity=0.25), transform=T(x, 180))
-                     for x in (70, 530))
-    stands = rect(0, 380, 600, 90, '#b8a0b8') + ''.join(circle(x, y, 9, c) for x in range(10, 600, 22) for y, c in
-                                                      [(400, '#c8b0c8'), (425, '#a890a8'), (450, '#c8b0c8')])
-    field = rect(0, 470, 600, 330, '#8fcf9a') + ''.join(rect(0, y, 600, 36, '#9cd8a6') for y in (500, 590, 680, 770)) + \
-        path('M-20 560 L620 540', stroke='#ffffff', stroke_width=5)
-    boy = person(4, outfit='jersey', legs='cross', eyes='closed', mouth='grin', blush=1.4, tilt=-10,
+    wall = rect(0, 0, 600, 430, '#d9cbe0') + ''.join(rect(x, 60, 110, 150, 'url(#s)', rx=6, stroke='#ffffff', stroke_width=6)
+                                                   for x in (30, 180, 330, 480)) + \
+        ''.join(G(rect(-10, -4, 20, 8, '#fff6d0', rx=3), circle(0, 8, 40, '#fff6d0', opacity=0.22), transform=T(x, 20))
+                for x in (100, 300, 500))
+    board = G(rect(-90, -40, 180, 80, '#3a3450', rx=8, stroke='#8a84a8', stroke_width=4),
+              ''.join(circle(x, y, 3, '#ffd060') for x, y in [(-60, -14), (-50, -14), (-60, 0), (-50, 0), (-60, 14), (-50, 14),
+                                                             (-40, -14), (-40, 0), (-40, 14)]),
+              ''.join(circle(x, y, 3, '#ff8a6a') for x, y in [(44, -14), (44, 0), (44, 14), (54, 14), (64, -14), (64, 0), (64, 14)]),
+              rect(-12, -6, 24, 12, '#ffd060', rx=3), transform=T(300, 270))
+    stands = rect(0, 330, 600, 100, '#b8a0b8') + ''.join(circle(x, y, 9, c) for x in range(10, 600, 22) for y, c in
+                                                       [(350, '#c8b0c8'), (375, '#a890a8'), (400, '#c8b0c8')])
+    boy = person(4, outfit='bball', legs='cross', eyes='closed', mouth='grin', blush=1.4, tilt=-10,
                  arms=([(26, 70), (10, 86), (6, 104)], [(64, 70), (78, 58), (82, 40)]),
                  head_extra=path('M70 24 q4 6 0 9 q-4 -3 0 -9 Z M18 30 q-4 6 0 9 q4 -3 0 -9 Z', fill='#a9d6f0'),
                  front=path('M30 64 Q45 76 60 64 L62 84 L54 86 L54 72 Q45 78 36 72 L36 86 L28 84 Z', fill='#ffffff'))
     bottle = G(rect(-10, -40, 20, 44, '#a9d6f0', rx=6), rect(-6, -48, 12, 10, '#5dbb8a', rx=2), transform=T(470, 720, 1, 70))
-    scene = [bg, stands, lights, field, G(ball(22), transform=T(130, 700)), bottle,
-             at(boy, 310, 760, 3.9), ''.join(star5(x, y, r, '#fff3c0') for x, y, r in [(200, 90, 6), (400, 60, 4), (320, 120, 3)]),
+    scene = [bg, wall, stands, board, hoop(80, 250, 0.8, post=False), court(430, wood=True), MID,
+             G(basketball(24), transform=T(130, 700)), bottle,
+             hero(at(boy, 310, 760, 3.9)),
              ''.join(rect(x, y, 8, 12, c, transform=f'rotate({r} {x} {y})') for x, y, r, c in
                      [(120, 300, 20, '#f7a8c4'), (480, 260, -30, '#fde68a'), (420, 340, 40, '#8cc8ee'),
                       (180, 420, -10, '#ffffff'), (260, 250, 60, '#9fd8a8')])]
@@ -234,7 +238,7 @@ def card8():
     bag = G(rect(-30, -30, 60, 50, '#f0a868', rx=8), path('M-16 -30 Q0 -50 16 -30', stroke='#d98848', stroke_width=4),
             circle(-10, -34, 8, '#9fd8a8'), rect(6, -44, 10, 20, '#f5d77a', rx=3), transform=T(520, 640))
     scene = [bg, sun(500, 230, 40, '#fbb07a', '#fcd0b0'), houses, poles, wall, road, boxk, kit2, dish, kit1,
-             at(boy, 360, 760, 3.6), bag, heart(230, 540, 1.6, op=0.8), heart(110, 480, 1.0, op=0.6)]
+             hero(at(boy, 360, 760, 3.6)), bag, heart(230, 540, 1.6, op=0.8), heart(110, 480, 1.0, op=0.6)]
     return ''.join(scene), g
 
 
@@ -258,7 +262,7 @@ def card9():
                  G(rect(-12, -10, 24, 22, '#6f5c9b', rx=6), transform=T(62, 104)))
     petals = ''.join(petal(x, y, 1.3, r) for x, y, r in [(120, 250, 20), (460, 300, -30), (300, 200, 60),
                                                        (530, 480, 10), (80, 520, -40), (220, 460, 80)])
-    scene = [bg, cloud(150, 240, 0.8), town, train, roof, platform, case, at(boy, 240, 780, 3.9), petals,
+    scene = [bg, cloud(150, 240, 0.8), town, train, roof, platform, case, hero(at(boy, 240, 780, 3.9)), petals,
              G(blossom(0, 0, 1.4), transform=T(470, 250)), G(blossom(0, 0, 1.1), transform=T(110, 330))]
     return ''.join(scene), g
 
@@ -278,7 +282,7 @@ def card10():
     her = person('h', outfit='yukatah', eyes='big', mouth='smile', blush=1.2, look=-2,
                  arms=([(26, 70), (20, 88), (32, 98)], [(64, 70), (70, 88), (58, 98)]))
     scene = [bg, stars([(60, 80, 2), (250, 60, 3), (560, 70, 2), (330, 200, 2)]), works, river, lights, bank,
-             at(yota, 190, 790, 3.7), at(her, 420, 790, 3.6),
+             hero(at(yota, 190, 790, 3.7), at(her, 420, 790, 3.6)),
              sparkle(470, 300, 9, '#fff6c8'), sparkle(120, 280, 7, '#fff6c8')]
     return ''.join(scene), g
 
@@ -304,7 +308,7 @@ def card11():
                  hat=mask, front=G(goldfish_bag(0.75), transform=T(80, 92)))
     candy = G(circle(0, -22, 22, '#fbd3e0'), circle(-10, -30, 14, '#fde4ee'), path('M0 0 L0 40', stroke='#e8dcc8', stroke_width=3))
     scene = [bg, stars([(80, 60, 3), (300, 40, 2), (520, 80, 4)]), stalls, lanterns, ground,
-             at(boy, 300, 790, 4.1), G(candy, transform=T(120, 560, 1.4)),
+             hero(at(boy, 300, 790, 4.1)), G(candy, transform=T(120, 560, 1.4)),
              sparkle(500, 520, 10, '#fff6c8'), sparkle(90, 440, 7, '#fff6c8')]
     return ''.join(scene), g
 
@@ -331,21 +335,21 @@ def card12():
                  arms=([(26, 70), (14, 86), (2, 86)], [(64, 70), (70, 90), (56, 96)]),
                  front=G(gift, transform=T(-6, 82, 0.45)))
     scene = [bg, ''.join(rect(x, 0, 30, 600, '#f9dbe6') for x in range(0, 600, 60)), garland, balloons,
-             at(boy, 200, 770, 3.9), at(her, 470, 810, 3.5), table,
+             hero(at(boy, 200, 770, 3.9), at(her, 470, 810, 3.5)), table,
              G(cake(1.25), transform=T(330, 640)), G(teacup(1.2), transform=T(500, 680)),
              G(teacup(1.2, trim='#b9a6ea'), transform=T(90, 670)),
              sparkle(200, 330, 12), sparkle(380, 300, 9), heart(320, 380, 1.4, op=0.7)]
     return ''.join(scene), g
 
 
-# 13 隼人 雨后的球场: a rainbow over the pitch after the rain
+# 13 隼人 雨后的球场: a rainbow over the outdoor court after the rain, the ball already under his arm
 def card13():
     g, bg = grad_sky('s', [(0, '#a9cdf0'), (1, '#eef7fc')])
     rainbow = ''.join(path('M-40 480 Q300 40 640 480', stroke=c, stroke_width=18, opacity=0.55,
                            transform=f'translate(0 {i * 18})')
                       for i, c in enumerate(['#f7a8a8', '#fcd0a0', '#fdf0a0', '#b8e6a0', '#a9d6f0', '#c8b8f0']))
-    field = rect(0, 470, 600, 330, '#94d2a0') + ''.join(rect(0, y, 600, 36, '#a2daac') for y in (500, 590, 680, 770)) + \
-        path('M40 470 L40 370 L240 370 L240 470', stroke='#ffffff', stroke_width=7, stroke_linejoin='round')
+    fence = ''.join(path(f'M{x} 300 L{x} 470', stroke='#a9b4c0', stroke_width=4) for x in range(0, 620, 60)) + \
+        rect(0, 296, 600, 7, '#a9b4c0')
     puddles = ellipse(420, 720, 100, 18, '#c8e0f4') + ellipse(400, 718, 50, 6, '#ffffff', opacity=0.6) + \
         ellipse(120, 650, 60, 12, '#c8e0f4') + \
         G(''.join(path('M-40 0 Q0 -20 40 0', stroke=c, stroke_width=3, opacity=0.6, transform=f'translate(0 {i * 3})')
@@ -354,11 +358,12 @@ def card13():
                     [(90, 560), (520, 580), (300, 620), (200, 700), (560, 660)])
     brolly = G(path('M0 0 L0 130', stroke='#8a6f7f', stroke_width=4), path('M-12 10 Q0 -10 12 10 L6 110 L-6 110 Z',
                                                                          fill='#8cc8ee'), transform=T(70, 96, 0.3, 20))
-    boy = person(4, eyes='big', mouth='o', blush=1.1, tilt=-6, look=-2,
+    boy = person(4, eyes='big', mouth='o', blush=1.1, tilt=-6, look=-2, brows='up',
                  arms=([(26, 70), (16, 88), (22, 100)], [(64, 70), (72, 88), (80, 98)]),
-                 front=G(ball(13), transform=T(84, 100)) + brolly)
-    scene = [bg, cloud(90, 140, 1.0, '#ffffff', 0.8), cloud(520, 110, 0.9, '#ffffff', 0.8), rainbow, field, puddles,
-             drops, at(boy, 300, 780, 4.0), sparkle(160, 300, 12, '#ffffff'), sparkle(470, 260, 9, '#ffffff')]
+                 front=G(basketball(14), transform=T(84, 100)) + brolly)
+    scene = [bg, cloud(90, 140, 1.0, '#ffffff', 0.8), cloud(520, 110, 0.9, '#ffffff', 0.8), rainbow, fence,
+             court(470, c='#d99a70', far='#cf9068'), hoop(120, 340, 0.9), MID, puddles,
+             drops, hero(at(boy, 320, 780, 4.1)), sparkle(160, 300, 12, '#ffffff'), sparkle(470, 260, 9, '#ffffff')]
     return ''.join(scene), g
 
 
@@ -380,7 +385,7 @@ def card14():
     flakes = ''.join(circle(x, y, r, '#ffffff', opacity=0.9) for x, y, r in
                      [(40, 80, 4), (120, 200, 3), (200, 60, 5), (300, 150, 3), (380, 90, 4), (460, 220, 3), (550, 120, 5),
                       (80, 320, 3), (520, 340, 4), (260, 280, 2.5), (420, 420, 3), (40, 480, 4), (570, 470, 3)])
-    scene = [bg, trees, glow, cart, snow_ground, at(boy, 370, 790, 4.0), flakes, heart(250, 330, 1.3, op=0.6)]
+    scene = [bg, trees, glow, cart, snow_ground, hero(at(boy, 370, 790, 4.0)), flakes, heart(250, 330, 1.3, op=0.6)]
     return ''.join(scene), g
 
 
@@ -401,5 +406,5 @@ def card15():
         tree(520, 510, 1.2, '#f4b8a0', '#f8c8b0') + rect(0, 600, 600, 200, '#ecd8c0')
     scene = [bg, sun(300, 420, 70, '#fcd08a', '#fde0b0'), cloud(120, 150, 0.9, '#fff3ee'),
              cloud(480, 110, 0.7, '#fff3ee'), park, birds([(200, 220), (230, 205)]),
-             at(boy, 300, 800, 4.6), heart(120, 340, 1.6, op=0.7), heart(480, 320, 1.2, op=0.6)]
+             hero(at(boy, 300, 800, 4.6)), heart(120, 340, 1.6, op=0.7), heart(480, 320, 1.2, op=0.6)]
     return ''.join(scene), g

@@ -55,7 +55,7 @@ def card1():
     motes = ''.join(circle(x, y, r, '#fff3c0', opacity=0.8) for x, y, r in
                     [(90, 360, 3), (260, 300, 2.4), (520, 420, 3.2), (470, 520, 2), (120, 560, 2.6), (330, 230, 2)])
     scene = [sky, clouds, glow, sun_, far, town, rail, ivy, roof,
-             at(boy, 300, 1000, 6.6), rect(0, 0, 600, 800, 'url(#warm)'), birds_, motes,
+             hero(at(boy, 300, 1000, 6.6)), rect(0, 0, 600, 800, 'url(#warm)'), birds_, motes,
              sparkle(520, 170, 14, '#fff6d0'), sparkle(90, 180, 9, '#fff6d0'), sparkle(250, 140, 6, '#fff6d0')]
     return ''.join(scene), defs
 
@@ -98,7 +98,7 @@ def card2():
                       (110, 520, 1.4, 80), (520, 560, 1.2, 30), (260, 150, 1.0, 0), (470, 140, 1.3, 45)])
     audience = ''.join(circle(x, 800, 60, '#2a2238') for x in range(-20, 660, 110))
     her = G(person('h', back=True, legs='none', shadow=False, arms=([], [])), transform='translate(300 820) scale(3) translate(-45 -58)')
-    scene = [back, screen, floor, pool, spot, trail, at(boy, 300, 720, 4.1), petals, curtains, audience, her,
+    scene = [back, screen, floor, pool, spot, trail, hero(at(boy, 300, 720, 4.1)), petals, curtains, audience, her,
              heart(390, 620, 2.2, '#f7a8c4', 0.95), sparkle(460, 380, 13, '#fff6d0'), sparkle(160, 270, 10, '#fff6d0'),
              sparkle(350, 200, 7, '#fff6d0')]
     return ''.join(scene), defs
@@ -141,7 +141,7 @@ def card3():
              path('M-44 -140 L44 -140 L30 -196 L-30 -196 Z', fill='#f7c6d9'),
              ellipse(0, 0, 30, 7, '#8a6f5a'), transform=T(540, 680))
     scene = [room, shelves, win, ellipse(540, 520, 200, 220, 'url(#lamp)'), seat, cushions,
-             at(her, 390, 646, 3.9), at(boy, 230, 646, 4.1), lamp,
+             hero(at(her, 390, 646, 3.9), at(boy, 230, 646, 4.1)), lamp,
              ellipse(300, 760, 260, 30, '#d8b890', opacity=0.6),
              heart(300, 330, 2.0, '#f7a8c4', 0.85), heart(250, 300, 1.2, '#f7a8c4', 0.7),
              sparkle(200, 380, 10, '#fff6d0'), sparkle(420, 400, 8, '#fff6d0'),
@@ -149,7 +149,7 @@ def card3():
     return ''.join(scene), defs
 
 
-# 4 隼人 冠军奖杯: the champions' trophy held high, confetti falling on the pitch
+# 4 隼人 冠军奖杯: the champions' trophy held high, confetti falling on the court
 def card4():
     defs = (lin_grad('s', [(0, '#3a4a8a'), (0.6, '#7a8ad0'), (1, '#b8c4ea')]) +
             rad_grad('flood', [(0, '#ffffff', 0.9), (0.4, '#fff6d0', 0.4), (1, '#fff6d0', 0)]) +
@@ -163,20 +163,19 @@ def card4():
     floods = ''.join(G(path('M0 0 L0 320', stroke='#4a4a70', stroke_width=8), rect(-40, -34, 80, 40, '#4a4a70', rx=4),
                        ''.join(circle(x, y, 7, '#ffffff') for x in (-26, -9, 9, 26) for y in (-22, -8)),
                        circle(0, -14, 110, 'url(#flood)'), transform=T(x, 150)) for x in (60, 540))
-    pitch = rect(0, 490, 600, 310, '#7fc48e') + ''.join(rect(0, y, 600, 40, '#8ccf9a') for y in (520, 610, 700)) + \
-        path('M-20 600 L620 580', stroke='#ffffff', stroke_width=5, opacity=0.9)
+    pitch = court(490, wood=True) + hoop(560, 330, 0.7, post=False) + hoop(40, 330, 0.7, post=False)
     cup = trophy(1.0)
     ribbons = path('M-30 -60 Q-60 -20 -50 20 M30 -60 Q60 -20 50 20', stroke='#ef6f6f', stroke_width=5, stroke_linecap='round') + \
         path('M-34 -56 Q-50 -20 -44 14 M34 -56 Q50 -20 44 14', stroke='#8cc8ee', stroke_width=4, stroke_linecap='round')
     medal = path('M38 62 L45 80 L52 62', stroke='#ef6f6f', stroke_width=3) + circle(45, 84, 5, '#f5c84a') + \
         star5(45, 84, 3, '#fff3b0')
-    boy = person(4, outfit='jersey', eyes='happy', mouth='teeth', blush=1.4, tilt=-3,
+    boy = person(4, outfit='bball', eyes='happy', mouth='teeth', blush=1.4, tilt=-3,
                  arms=([(26, 69), (16, 50), (30, 22)], [(64, 69), (74, 50), (60, 22)]),
                  front=G(cup, ribbons, transform=T(45, 18, 0.3)) + medal,
                  head_extra=path('M70 24 q4 6 0 9 q-4 -3 0 -9 Z', fill='#a9d6f0'))
     bro = person('bro', eyes='star', mouth='open', blush=1.3,
                  arms=([(26, 69), (14, 54), (10, 36)], [(64, 69), (76, 54), (80, 36)]))
-    mate = person('mate2', outfit='jersey', eyes='happy', mouth='teeth', blush=1.0, look=3,
+    mate = person('mate2', outfit=('bball', dict(top='#5dbb8a', shade='#4aa276', bottom='#3d7f5f')), eyes='happy', mouth='teeth', blush=1.0, look=3,
                   arms=([(26, 69), (16, 84), (10, 96)], [(64, 69), (76, 56), (84, 40)]))
     confetti = ''.join(rect(x, y, 9, 14, c, rx=1.5, transform=f'rotate({r} {x} {y})') for x, y, r, c in
                        [(60, 120, 20, '#f7a8c4'), (150, 240, -30, '#fde68a'), (240, 90, 45, '#8cc8ee'), (330, 180, -10, '#9fd8a8'),
@@ -185,8 +184,8 @@ def card4():
                         (300, 60, -60, '#ffffff'), (370, 300, 15, '#b9a6ea')]) + \
         ''.join(circle(x, y, 4, c) for x, y, c in [(120, 180, '#ffffff'), (280, 260, '#f7a8c4'), (460, 200, '#fde68a'),
                                                   (540, 120, '#8cc8ee')])
-    scene = [sky, stars([(100, 60, 2), (300, 40, 3), (500, 70, 2)]), stands, floods, pitch,
+    scene = [sky, stars([(100, 60, 2), (300, 40, 3), (500, 70, 2)]), stands, floods, pitch, MID,
              circle(300, 260, 190, 'url(#halo)'),
-             at(mate, 110, 760, 3.0), at(bro, 500, 770, 2.6), at(boy, 300, 790, 4.5),
+             hero(at(mate, 110, 760, 3.0), at(bro, 500, 770, 2.6), at(boy, 300, 790, 4.5)),
              confetti, sparkle(300, 150, 18, '#ffffff'), sparkle(190, 200, 10, '#fff6d0'), sparkle(420, 190, 12, '#fff6d0')]
     return ''.join(scene), defs

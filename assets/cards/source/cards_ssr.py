@@ -66,7 +66,7 @@ def card1():
         heart(340, 392, 1.0, '#f7a8c4', 0.7)
     light = ellipse(300, 560, 260, 220, 'url(#warm)')
     scene = [sky, milky_way(), moon_, shooting, twinkles, town_glow, town, rail, roof, light, fireflies,
-             at(yota, 200, 770, 3.3), at(her, 410, 770, 3.2), hearts]
+             hero(at(yota, 200, 770, 3.3), at(her, 410, 770, 3.2)), hearts]
     overlay = glints([(520, 420, 12), (80, 380, 9), (300, 200, 11), (160, 610, 7)])
     return ''.join(scene), defs, overlay
 
@@ -114,7 +114,7 @@ def card2():
                       (540, 200, 1.5, 40), (260, 180, 1.2, -30), (380, 150, 1.4, 70), (80, 620, 1.6, 10), (500, 660, 1.3, -50)])
     scene = [sky, light, beams, hills_, pagoda, ground, sakura_tree(70, 640, 1.3), sakura_tree(560, 620, 1.15, True),
              ellipse(300, 720, 140, 16, '#000000', opacity=0.07), swirl,
-             at(boy + G(sakura_pattern, opacity=0.9), 300, 730, 3.8), petals]
+             hero(at(boy + G(sakura_pattern, opacity=0.9), 300, 730, 3.8)), petals]
     overlay = glints([(300, 170, 14), (160, 250, 9), (470, 260, 10), (520, 470, 7), (110, 470, 8)])
     return ''.join(scene), defs, overlay
 
@@ -163,7 +163,7 @@ def card3():
     her_skirt = path('M14 110 Q45 100 76 110 L86 142 Q45 150 4 142 Z', fill='#f9c6d6') + \
         path('M10 130 Q45 140 80 130', stroke='#ffffff', stroke_width=3, opacity=0.8)
     scene = [sky, rainbow, glow, clouds_, castle, stars([(120, 100, 6), (480, 120, 7), (420, 60, 4), (200, 60, 3)]),
-             book, vines, at(boy, 230, 680, 3.6), at(her_skirt + her, 390, 680, 3.2),
+             book, vines, hero(at(boy, 230, 680, 3.6), at(her_skirt + her, 390, 680, 3.2)),
              heart(310, 470, 1.6, '#f29bb8', 0.9), sparkle(302, 420, 10, '#ffffff')]
     overlay = glints([(300, 300, 15), (140, 400, 10), (470, 420, 11), (80, 560, 8), (520, 560, 9), (240, 160, 8)])
     return ''.join(scene), defs, overlay
@@ -205,7 +205,7 @@ def card4():
     boy = person(4, outfit='apron4', eyes='own', mouth='teeth', blush=1.2, look=-2, tilt=-3, legs='none',
                  arms=([(26, 69), (20, 84), (36, 84)], [(64, 69), (72, 84), (56, 84)]),
                  front=G(breakfast, transform=T(46, 86, 0.42)) + G(steam(0, 0, 0.4), transform=T(46, 76)))
-    scene = [room, win, curtains, beams, at(bro, 150, 800, 2.7), at(boy, 350, 830, 3.9), table, toasts, juice, vase,
+    scene = [room, win, curtains, beams, hero(at(bro, 150, 800, 2.7), at(boy, 350, 830, 3.9)), table, toasts, juice, vase,
              G(steam(0, 0, 1.0), transform=T(470, 600)), heart(250, 420, 1.6, '#f7a8c4', 0.8),
              bokeh(14, 12, 60, 60, 480, 200, ('#ffffff', '#fff6c8'), 6, 16, 0.4)]
     overlay = glints([(420, 150, 16), (180, 250, 9), (540, 430, 8), (90, 480, 8)])
@@ -237,7 +237,7 @@ def card5():
     flies = ''.join(circle(x, y, 16, 'url(#ff)', opacity=0.6) + circle(x, y, 3.4, '#fff8c0') for x, y in
                     [(70, 540), (120, 640), (520, 520), (560, 660), (400, 460), (250, 470), (470, 720), (40, 720)])
     scene = [sky, first_stars, moon_, park, ground, glow, cart, lights, lamp, bench_,
-             at(kaz, 250, 760, 3.2), at(her, 392, 760, 3.1), hands,
+             hero(at(kaz, 250, 760, 3.2), at(her, 392, 760, 3.1)), hands,
              heart(322, 330, 2.2, '#f7a8c4', 0.95), heart(288, 300, 1.2, '#f7a8c4', 0.7), flies]
     overlay = glints([(480, 140, 10), (330, 90, 8), (160, 360, 9), (520, 330, 11)])
     return ''.join(scene), defs, overlay
@@ -277,7 +277,7 @@ def card6():
                            (470, 200, 1.2, 10, '#fbd3e0'), (60, 470, 1.4, 60, '#ffffff'), (560, 520, 1.3, -50, '#fbd3e0'),
                            (230, 150, 1.1, 30, '#fde68a')])
     scene = [sky, light_rays, sunset, far_hills, town, meadow, flowers_,
-             at(boy, 180, 780, 3.7), e, palette, wind_petals,
+             hero(at(boy, 180, 780, 3.7)), e, palette, wind_petals,
              heart(420, 390, 1.8, '#f7a8c4', 0.9), heart(460, 360, 1.1, '#f7a8c4', 0.7)]
     overlay = glints([(300, 420, 18), (120, 200, 9), (500, 160, 10), (540, 420, 8), (90, 420, 7)])
     return ''.join(scene), defs, overlay

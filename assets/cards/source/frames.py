@@ -7,6 +7,7 @@ with filigree corners, pearls, rose gems and sparkle over the lit scene.
 
 import math
 
+import finish
 from art import G, E, n, rect, circle, ellipse, path, poly, sparkle, star5, heart, lin_grad, rad_grad, T
 
 W, H = 600, 800
@@ -43,10 +44,14 @@ def _round_gem(x, y, r, id_):
              ellipse(x - r * 0.3, y - r * 0.35, r * 0.38, r * 0.24, '#ffffff', opacity=0.75))
 
 
-def card(rarity, scene, defs='', overlay=''):
-    """The whole SVG: scene is drawn in 600x800 coordinates and clipped to the picture box."""
+def card(rarity, scene, defs='', overlay='', seed=0):
+    """The whole SVG: scene is drawn in 600x800 coordinates, finished with the depth and light
+    of its rarity and clipped to the picture box."""
     x, y, w, h, r = picture_box(rarity)
-    d = [f'<clipPath id="pic"><rect x="{x}" y="{y}" width="{w}" height="{h}" rx="{r}"/></clipPath>', defs]
+    hx, hy = finish.head_of(scene)
+    fdefs, scene = finish.finish(rarity, scene + overlay, seed)
+    overlay = ''
+    d = [f'<clipPath id="pic"><rect x="{x}" y="{y}" width="{w}" height="{h}" rx="{r}"/></clipPath>', defs, fdefs]
     back = []
     front = []
     if rarity == 'n':
@@ -136,7 +141,8 @@ def card(rarity, scene, defs='', overlay=''):
                 path('M0 -46 Q11 -26 21 -21 Q11 -8 19 0 Q11 8 21 21 Q11 26 0 46 Z', fill='url(#fg)'),
                 _round_gem(10, 0, 7.5, 'rose'),
                 transform=f'translate({cx} {H / 2}) scale({sx} 1)'))
-    body = [f'<svg xmlns="http://www.w3.org/2000/svg" width="{W}" height="{H}" viewBox="0 0 {W} {H}">',
+    # data-thumb: where the thumbnails made from this picture are centred (the main head)
+    body = [f'<svg xmlns="http://www.w3.org/2000/svg" width="{W}" height="{H}" viewBox="0 0 {W} {H}" data-thumb="{hx} {hy}">',
             '<defs>', ''.join(d), '</defs>', ''.join(back),
             f'<g clip-path="url(#pic)">', scene, overlay, '</g>', ''.join(front), '</svg>']
     return ''.join(body)

@@ -5,6 +5,7 @@
 """
 
 import os
+import re
 import sys
 
 sys.dont_write_bytecode = True
@@ -19,8 +20,40 @@ import cards_sr  # noqa: E402
 import cards_ssr  # noqa: E402
 
 OUT = os.path.dirname(HERE)
+
+# Per card: the light that falls on the people (x, y, colour) and the foreground in front of them.
+LIGHT = {
+    'n1': ((520, 170, '#fff1c4'), 'grass'), 'n2': ((300, 240, '#fff6e0'), 'petals'),
+    'n3': ((180, 180, '#fff3c0'), 'room'), 'n4': ((480, 120, '#fff1c4'), 'leaves'),
+    'n5': ((500, 100, '#fff1c4'), 'flowers'), 'n6': ((480, 140, '#fff1c4'), 'grass'),
+    'n7': ((480, 120, '#fff1c4'), 'leaves'), 'n8': ((300, 200, '#fff6e0'), 'room'),
+    'n9': ((150, 150, '#fff3c0'), 'room'), 'n10': ((480, 120, '#fff1c4'), 'leaves'),
+    'n11': ((300, 100, '#ffe6b0'), 'bokeh'), 'n12': ((450, 200, '#fff3d6'), 'room'),
+    'n13': ((300, 200, '#ffd9a0'), 'bokeh'), 'n14': ((150, 420, '#ffd9a0'), 'leaves'),
+    'n15': ((450, 180, '#fff3d6'), 'room'), 'n16': ((300, 80, '#ffe6b0'), 'room'),
+    'n17': ((480, 120, '#fff1c4'), 'flowers'), 'n18': ((150, 400, '#ffe6b0'), 'room'),
+    'n19': ((480, 100, '#fff1c4'), 'grass'), 'n20': ((300, 100, '#eef4ff'), 'rain'),
+    'n21': ((450, 150, '#fff3d6'), 'room'),
+    'r1': ((120, 380, '#ffd9b0'), 'grass'), 'r2': ((300, 60, '#ffd9a0'), 'room'),
+    'r3': ((150, 150, '#fff3d6'), 'room'), 'r4': ((300, 520, '#ffc890'), 'leaves'),
+    'r5': ((450, 80, '#fff0c8'), 'stage'), 'r6': ((480, 120, '#fff1c4'), 'grass'),
+    'r7': ((300, 60, '#fff6e0'), 'confetti'), 'r8': ((480, 200, '#ffd9b0'), 'flowers'),
+    'r9': ((450, 150, '#fff3d6'), 'petals'), 'r10': ((300, 200, '#ffd6a0'), 'bokeh'),
+    'r11': ((300, 220, '#ffc890'), 'bokeh'), 'r12': ((300, 480, '#ffe6b0'), 'confetti'),
+    'r13': ((480, 120, '#fff6d0'), 'rain'), 'r14': ((250, 420, '#ffe0a8'), 'snow'),
+    'r15': ((450, 150, '#fff3d6'), 'sparks'),
+    'sr1': ((300, 560, '#ffc890'), 'leaves'), 'sr2': ((300, 40, '#fff0c8'), 'petals'),
+    'sr3': ((150, 150, '#fff3d6'), 'room'), 'sr4': ((300, 60, '#fff3c0'), 'confetti'),
+    'ssr1': ((450, 150, '#e8eeff'), 'bokeh'), 'ssr2': ((450, 120, '#fff0f4'), 'petals'),
+    'ssr3': ((300, 380, '#fff3c0'), 'sparks'), 'ssr4': ((450, 150, '#fff3d0'), 'room'),
+    'ssr5': ((160, 400, '#ffe0a8'), 'bokeh'), 'ssr6': ((480, 260, '#ffd9a0'), 'flowers'),
+}
 COUNTS = {'n': 21, 'r': 15, 'sr': 4, 'ssr': 6}
 MODULES = {'n': cards_n, 'r': cards_r, 'sr': cards_sr, 'ssr': cards_ssr}
+
+# Where a card's thumbnails centre when its main head is not the largest figure's (a pair, a ride).
+THUMB = {'n19': (270, 360), 'r4': (300, 394), 'r10': (300, 383), 'ssr1': (300, 407), 'ssr3': (300, 284),
+         'ssr5': (320, 408)}
 
 
 def build(code, k):
@@ -28,10 +61,18 @@ def build(code, k):
     if fn is None:
         return None
     res = fn()
+    name = f'{code}{k}'
     if isinstance(res, str):
         res = (res, '', '')
     scene, defs, overlay = (tuple(res) + ('', ''))[:3]
-    return frames.card(code, scene, defs, overlay)
+    if name in LIGHT:
+        (lx, ly, lc), fg = LIGHT[name]
+        scene = re.sub(r'<!--fig [^>]*-->', f'<!--fig {lx} {ly} {lc} {fg}-->', scene)
+    seed = {'n': 100, 'r': 200, 'sr': 300, 'ssr': 400}[code] + k
+    svg = frames.card(code, scene, defs, overlay, seed)
+    if name in THUMB:
+        svg = re.sub(r'data-thumb="[^"]*"', 'data-thumb="%d %d"' % THUMB[name], svg, count=1)
+    return svg
 
 
 def main(argv):

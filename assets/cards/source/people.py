@@ -448,6 +448,19 @@ def torso_of(who, outfit, b):
         out.append(path('M34 72 L37 62 M56 72 L53 62', stroke='#fff7ef', stroke_width=2.5))
         out.append(rect(38, 88, 14, 9, '#f7c6d9', rx=2))
         return ''.join(out)
+    if outfit == 'bball':
+        # a basketball vest over long shorts, his green with white trim, his number on the chest
+        out.append(path('M21 98 L69 98 L71 122 L50 123 L45 114 L40 123 L19 122 Z', fill=b['bottom']))
+        out.append(path('M22.5 99 L20 121 M67.5 99 L70 121', stroke='#ffffff', stroke_width=2.4))
+        out.append(path('M28 64 Q45 58 62 64 L64 72 Q66 86 67 104 Q45 110 23 104 Q24 86 26 72 Z', fill=top))
+        out.append(path('M62 68 Q66 86 67 104 Q65 105 62 105.4 Z', fill=shade, opacity=0.7))
+        out.append(path('M36 62 Q45 75 54 62', stroke='#ffffff', stroke_width=3, stroke_linecap='round'))
+        out.append(path('M28 64 Q30 72 26 74 M62 64 Q60 72 64 74', stroke='#ffffff', stroke_width=2.4,
+                        stroke_linecap='round'))
+        # his number 4 (a team mate wears 7)
+        fig = 'M47.5 80 L39.5 92 L51 92 M47.5 80 L47.5 97' if who == 4 else 'M39.5 80 L51 80 L43 97'
+        out.append(path(fig, stroke='#ffffff', stroke_width=3, stroke_linecap='round', stroke_linejoin='round'))
+        return ''.join(out)
     if outfit == 'jersey':
         # a football shirt over shorts
         out.append(path('M22 100 L68 100 L70 116 L50 118 L45 110 L40 118 L20 116 Z', fill=b['bottom']))
@@ -586,9 +599,13 @@ def person(who, arms=None, legs='stand', eyes='own', mouth='own', brows='own', l
         outfit = 'yukata'
     elif outfit == 'jersey':
         b.update(bare_legs=True, socks='#ffffff')
+    elif outfit == 'bball':
+        b.update(bare_legs=True, socks='#ffffff')
     elif isinstance(outfit, tuple):
         b.update(outfit[1])
         outfit = outfit[0]
+        if outfit in ('jersey', 'bball'):
+            b.update(bare_legs=True, socks='#ffffff')
     al, ar = arms if arms else (STD_L, STD_R)
     cuff = b.get('cuff')
     stripe = b.get('stripe')
@@ -607,6 +624,8 @@ def person(who, arms=None, legs='stand', eyes='own', mouth='own', brows='own', l
             sleeve, shade, cuff, stripe = '#2f3550', '#252a40', None, None
         elif outfit == 'jersey':
             cuff, stripe = None, '#ffffff'
+        elif outfit == 'bball':
+            sleeve, shade, cuff, stripe = SKIN, SKIN_SHADE, None, None
     out = []
     if shadow:
         sy = {'cross': 132, 'sit': 141, 'kneel': 134}.get(legs if isinstance(legs, str) else '', 146)

@@ -15,6 +15,7 @@ menu board; the stars under the sign count the level.
 import os
 import sys
 
+sys.dont_write_bytecode = True
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, '..', '..', 'cards', 'source'))
 

@@ -66,6 +66,8 @@ GameData findGameData(const fs::path& exeDir, const std::string& override) {
   g.music = (musicRoot.empty() ? g.assets : musicRoot) / "music";
   fs::path cardsRoot = firstHolding(fs::path("cards") / "pirk");
   if (!cardsRoot.empty()) g.cards = cardsRoot / "cards";
+  fs::path thumbsRoot = firstHolding("card-looks");
+  if (!thumbsRoot.empty()) g.cardLooks = thumbsRoot / "card-looks";
   return g;
 }
 

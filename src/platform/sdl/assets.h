@@ -10,11 +10,13 @@ namespace vm::sdl {
 
 // The game's data as the desktop uses it. The data folder holds looks/ (the SVGs), sfx/
 // (optional sound files), music/ (the rendered tracks) and cards/pirk/ (the bundled card
-// pictures).
+// pictures) and card-looks/ (the thumbnails made from them).
 struct GameData {
   std::filesystem::path assets;  // the folder holding looks/ and sfx/
   std::filesystem::path music;   // the rendered tracks; may be absent (the game is then silent)
   std::filesystem::path cards;   // the bundled card folder; empty when none was found
+  // The card thumbnails made at build, looks searched after looks/; empty when none was found.
+  std::filesystem::path cardLooks;
 };
 
 // No data folder where one was looked for; the message names the folders.

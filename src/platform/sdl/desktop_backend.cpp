@@ -468,6 +468,7 @@ DesktopBackend::DesktopBackend(DesktopConfig cfg) : impl_(std::make_unique<Impl>
       GameData data = findGameData(executableDir(m.cfg.argv0), "");
       m.cfg.assetDir = data.assets;
       if (m.cfg.musicDir.empty()) m.cfg.musicDir = data.music;
+      if (m.cfg.cardLooksDir.empty()) m.cfg.cardLooksDir = data.cardLooks;
     } catch (const MissingData& e) {
       throw DesktopError(e.what());
     }
@@ -505,7 +506,9 @@ DesktopBackend::DesktopBackend(DesktopConfig cfg) : impl_(std::make_unique<Impl>
 
   m.assets = assets;
   m.text = std::make_unique<TextRenderer>(m.renderer, *m.fonts);
-  m.looks = std::make_unique<LookLibrary>(m.renderer, m.assets / "looks");
+  std::vector<std::filesystem::path> moreLooks;
+  if (!m.cfg.cardLooksDir.empty()) moreLooks.push_back(m.cfg.cardLooksDir);
+  m.looks = std::make_unique<LookLibrary>(m.renderer, m.assets / "looks", std::move(moreLooks));
   m.scene = std::make_unique<SceneRenderer>(m.renderer, *m.looks, *m.text);
   m.scene->setWholePixels(m.softwareRenderer);
   if (!m.cfg.frameCache.empty()) m.frameCache = std::make_unique<RasterCache>(m.cfg.frameCache);

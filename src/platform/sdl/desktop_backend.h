@@ -37,6 +37,7 @@ struct DesktopConfig {
   std::filesystem::path assetDir;     // looks/ and sfx/; empty: the program's own data
   std::filesystem::path musicDir;     // the rendered tracks; empty: beside assetDir's looks
   std::filesystem::path cardFolder;   // file:// addresses inside it are fetched (the bundled cards)
+  std::filesystem::path cardLooksDir; // the card thumbnails, looks searched after assetDir's; empty: none
   std::string argv0;
 };
 

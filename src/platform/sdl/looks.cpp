@@ -76,39 +76,68 @@ bool coversEveryPixel(SDL_Surface* s) {
 
 }  // namespace
 
-LookLibrary::LookLibrary(SDL_Renderer* renderer, std::filesystem::path looksDir)
-    : renderer_(renderer), dir_(std::move(looksDir)) {}
+LookLibrary::LookLibrary(SDL_Renderer* renderer, std::filesystem::path looksDir,
+                         std::vector<std::filesystem::path> moreDirs)
+    : renderer_(renderer), dir_(std::move(looksDir)), moreDirs_(std::move(moreDirs)) {}
 
 LookLibrary::~LookLibrary() {
   for (auto& [k, e] : textures_)
     if (e.tex) SDL_DestroyTexture(e.tex);
 }
 
-const LookLibrary::Svg* LookLibrary::load(const std::string& file) {
-  auto it = files_.find(file);
+const LookLibrary::Svg* LookLibrary::load(const std::string& file) { return loadFrom(dir_, file, false); }
+
+const LookLibrary::Svg* LookLibrary::loadFrom(const std::filesystem::path& dir, const std::string& file,
+                                              bool raster) {
+  std::string key = (dir / file).string();
+  auto it = files_.find(key);
   if (it != files_.end()) return it->second ? &*it->second : nullptr;
   std::optional<Svg> svg;
-  if (isPlainAssetName(file)) {
-    std::ifstream in(dir_ / file, std::ios::binary);
-    if (in) {
-      std::ostringstream ss;
-      ss << in.rdbuf();
-      Svg s;
-      s.bytes = ss.str();
-      s.w = parseLength(s.bytes, "width");
-      s.h = parseLength(s.bytes, "height");
-      s.textColor = parseTextColor(s.bytes);
-      s.textCentered = std::regex_search(s.bytes, std::regex("<svg[^>]*data-text-align\\s*=\\s*\"center\""));
+  std::ifstream in;
+  if (isPlainAssetName(file)) in.open(dir / file, std::ios::binary);
+  if (in.is_open()) {
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    Svg s;
+    s.bytes = ss.str();
+    const std::string& b = s.bytes;
+    if (raster) {
+      // A PNG's size is in its header; anything else is no look.
+      s.raster = true;
+      if (b.size() >= 24 && b.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0) {
+        auto be32 = [&b](size_t at) {
+          return int((unsigned char)b[at]) << 24 | int((unsigned char)b[at + 1]) << 16 |
+                 int((unsigned char)b[at + 2]) << 8 | int((unsigned char)b[at + 3]);
+        };
+        s.w = be32(16);
+        s.h = be32(20);
+        s.drawsShapes = true;
+        if (s.w > 0 && s.h > 0 && s.w <= 4096 && s.h <= 4096) svg = std::move(s);
+      }
+    } else {
+      s.w = parseLength(b, "width");
+      s.h = parseLength(b, "height");
+      s.textColor = parseTextColor(b);
+      s.textCentered = std::regex_search(b, std::regex("<svg[^>]*data-text-align\\s*=\\s*\"center\""));
       std::smatch inset;
-      if (std::regex_search(s.bytes, inset, std::regex("<svg[^>]*data-text-inset\\s*=\\s*\"([0-9.]+)\"")))
+      if (std::regex_search(b, inset, std::regex("<svg[^>]*data-text-inset\\s*=\\s*\"([0-9.]+)\"")))
         s.textInset = std::stof(inset[1].str());
       s.drawsShapes = std::regex_search(
-          s.bytes, std::regex("<(rect|path|circle|ellipse|polygon|polyline|line|image|use|text)[\\s/>]"));
+          b, std::regex("<(rect|path|circle|ellipse|polygon|polyline|line|image|use|text)[\\s/>]"));
       svg = std::move(s);
     }
   }
-  auto [pos, ins] = files_.emplace(file, std::move(svg));
+  auto [pos, ins] = files_.emplace(std::move(key), std::move(svg));
   return pos->second ? &*pos->second : nullptr;
+}
+
+const LookLibrary::Svg* LookLibrary::named(const std::string& name) {
+  if (const Svg* s = load(name + ".svg")) return s;
+  for (const std::filesystem::path& d : moreDirs_) {
+    if (const Svg* s = loadFrom(d, name + ".svg", false)) return s;
+    if (const Svg* s = loadFrom(d, name + ".png", true)) return s;
+  }
+  return nullptr;
 }
 
 const LookLibrary::Svg* LookLibrary::find(const std::string& look, int state,
@@ -118,9 +147,9 @@ const LookLibrary::Svg* LookLibrary::find(const std::string& look, int state,
   auto it = resolved_.find(key);
   if (it != resolved_.end()) return it->second;
   const Svg* s = nullptr;
-  if (!label.empty()) s = load(look + "-" + label + ".svg");
-  if (!s && state > 0) s = load(look + "-" + std::to_string(state) + ".svg");
-  if (!s) s = load(look + ".svg");
+  if (!label.empty()) s = named(look + "-" + label);
+  if (!s && state > 0) s = named(look + "-" + std::to_string(state));
+  if (!s) s = named(look);
   resolved_.emplace(std::move(key), s);
   return s;
 }
@@ -158,7 +187,31 @@ SDL_Texture* LookLibrary::texture(const Svg& svg, int w, int h) {
     it->second.lastUsed = frame_;
     return it->second.tex;
   }
+  if (svg.raster) return scaled(buf, svg.bytes, w, h);
   return rasterise(buf, sizedSvg(svg.bytes, w, h, svg.w, svg.h), w, h);
+}
+
+SDL_Texture* LookLibrary::scaled(const std::string& key, const std::string& bytes, int w, int h) {
+  Entry e;
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+  SDL_Surface* img = rw ? IMG_LoadPNG_RW(rw) : nullptr;
+  if (rw) SDL_RWclose(rw);
+  SDL_Surface* argb = img ? SDL_ConvertSurfaceFormat(img, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+  if (img) SDL_FreeSurface(img);
+  SDL_Surface* out = argb ? SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888) : nullptr;
+  if (out) {
+    // Drawn at its own pixels: shrunk smoothly from the picture once, then copied 1:1.
+    SDL_SetSurfaceBlendMode(argb, SDL_BLENDMODE_NONE);
+    if (SDL_SoftStretchLinear(argb, nullptr, out, nullptr) != 0) SDL_BlitScaled(argb, nullptr, out, nullptr);
+    ++rasterised_;
+    e.tex = SDL_CreateTextureFromSurface(renderer_, out);
+    if (e.tex && coversEveryPixel(out)) opaque_.insert(e.tex);
+    if (e.tex) SDL_SetTextureBlendMode(e.tex, SDL_BLENDMODE_BLEND);
+    SDL_FreeSurface(out);
+  }
+  if (argb) SDL_FreeSurface(argb);
+  e.lastUsed = frame_;
+  return textures_.emplace(key, e).first->second.tex;
 }
 
 SDL_Color LookLibrary::panelColor(const std::string& look) {

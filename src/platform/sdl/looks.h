@@ -1,6 +1,8 @@
 // Looks: a clip's look name and state map to assets/looks/<look>-<state label>.svg, then
 // <look>-<state number>.svg, then <look>.svg. Each is rasterised at the size it is drawn
 // and kept as a texture. A look without a file is drawn as a rounded pastel panel.
+// Further folders (the thumbnails made at build from the card pictures) are searched after
+// the first for each of those names, and there a look may also be a picture: <name>.png.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +12,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include <SDL.h>
 
@@ -19,7 +22,8 @@ class RasterCache;
 
 class LookLibrary {
  public:
-  LookLibrary(SDL_Renderer* renderer, std::filesystem::path looksDir);
+  LookLibrary(SDL_Renderer* renderer, std::filesystem::path looksDir,
+              std::vector<std::filesystem::path> moreDirs = {});
   ~LookLibrary();
   LookLibrary(const LookLibrary&) = delete;
   LookLibrary& operator=(const LookLibrary&) = delete;
@@ -34,6 +38,8 @@ class LookLibrary {
     float textInset = 0;
     // Draws anything at all: an empty picture frames no text.
     bool drawsShapes = false;
+    // A PNG picture rather than an SVG: scaled to the size it is drawn.
+    bool raster = false;
   };
   // The file for a look in a state, or null when there is none.
   const Svg* find(const std::string& look, int state, const std::string& label);
@@ -64,10 +70,16 @@ class LookLibrary {
     uint64_t lastUsed = 0;
   };
   const Svg* load(const std::string& file);
+  const Svg* loadFrom(const std::filesystem::path& dir, const std::string& file, bool raster);
+  // The look's file of that name (without extension) in the first folder holding it.
+  const Svg* named(const std::string& name);
   SDL_Texture* rasterise(const std::string& key, const std::string& bytes, int w, int h);
+  // A PNG look scaled to w x h pixels (kept under `key`).
+  SDL_Texture* scaled(const std::string& key, const std::string& bytes, int w, int h);
 
   SDL_Renderer* renderer_;
   std::filesystem::path dir_;
+  std::vector<std::filesystem::path> moreDirs_;
   std::unordered_map<std::string, std::optional<Svg>> files_;      // file name -> contents
   std::unordered_map<std::string, const Svg*> resolved_;           // look|state|label -> file
   std::unordered_map<std::string, Entry> textures_;

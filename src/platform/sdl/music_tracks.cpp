@@ -4,7 +4,7 @@ namespace vm::sdl {
 
 const std::vector<OwnTrack>& ownTracks() {
   static const std::vector<OwnTrack> tracks = {
-      {"bgm1.mp3", "bgm1.ogg", 30},    // the park
+      {"bgm1.mp3", "bgm1.ogg", 120},   // the park, where players stay long
       {"bgm10.mp3", "bgm10.ogg", 30},  // the story scenes' usual theme
       {"bgm8.mp3", "bgm8.ogg", 30},    // tender and serious moments
       {"bgm12.mp3", "bgm12.ogg", 30},  // the recital

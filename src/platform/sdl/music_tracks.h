@@ -11,7 +11,7 @@ namespace vm::sdl {
 struct OwnTrack {
   std::string track;  // the name the game asks for ("bgm1.mp3")
   std::string file;   // the rendered file in the music folder ("bgm1.ogg")
-  int minSeconds;     // the shortest the rendered loop may be
+  int minSeconds;     // the shortest the rendered loop may be (an intro not counted)
 };
 
 // Every track the game plays, in no particular order.

@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
-#include <fstream>
 
 #include <curl/curl.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace vm::sdl {
 
@@ -31,37 +36,73 @@ bool isHttps(const std::string& url) {
 
 bool isFileUrl(const std::string& url) { return startsWithNoCase(url, "file://"); }
 
-// The file a file:// address names, when it is a regular file inside `root` (canonical);
-// empty otherwise. The address is read as curl reads it.
-std::filesystem::path fileInside(const std::string& url, const std::filesystem::path& root) {
+// The path segments of a file:// address below `root` (canonical), read as curl reads the
+// address; empty when it does not lie below it. Only the words of the address are looked
+// at here: the file itself is opened by openBelow().
+std::vector<std::string> segmentsBelow(const std::string& url, const std::filesystem::path& root) {
   if (root.empty() || !isFileUrl(url) || !plainAddress(url)) return {};
-  std::filesystem::path found;
+  std::string path;
   CURLU* u = curl_url();
   if (!u) return {};
   if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
     char* host = nullptr;
-    char* path = nullptr;
+    char* p = nullptr;
     char* query = nullptr;
     bool localHost = true;
     if (curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK && host)
       localHost = host[0] == '\0' || std::string(host) == "localhost";
     bool noQuery = curl_url_get(u, CURLUPART_QUERY, &query, 0) != CURLUE_OK || !query;
-    if (localHost && noQuery && curl_url_get(u, CURLUPART_PATH, &path, CURLU_URLDECODE) == CURLUE_OK &&
-        path && std::string(path).find('\0') == std::string::npos) {
-      std::error_code ec;
-      std::filesystem::path p = std::filesystem::canonical(path, ec);
-      if (!ec && std::filesystem::is_regular_file(p, ec)) {
-        // Inside the folder: every component of the folder leads the file's path.
-        auto [r, f] = std::mismatch(root.begin(), root.end(), p.begin(), p.end());
-        if (r == root.end()) found = p;
-      }
-    }
+    if (localHost && noQuery && curl_url_get(u, CURLUPART_PATH, &p, CURLU_URLDECODE) == CURLUE_OK && p)
+      path = p;
     curl_free(host);
-    curl_free(path);
+    curl_free(p);
     curl_free(query);
   }
   curl_url_cleanup(u);
-  return found;
+  const std::string prefix = root.string() + "/";
+  if (path.size() <= prefix.size() || path.compare(0, prefix.size(), prefix) != 0) return {};
+  std::vector<std::string> segs;
+  size_t start = prefix.size();
+  for (;;) {
+    size_t end = path.find('/', start);
+    std::string seg = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (seg.empty() || seg == "." || seg == ".." || seg.find('\0') != std::string::npos) return {};
+    segs.push_back(seg);
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return segs;
+}
+
+// Opens the regular file `segs` names below `root` without following a link at any step, and
+// checks the opened file itself: a swapped-in link or folder is refused, never read. Returns
+// the descriptor (and its size), or -1 with `why`.
+int openBelow(const std::filesystem::path& root, const std::vector<std::string>& segs, int64_t& size,
+              std::string& why) {
+  if (segs.empty()) {
+    why = "not a file inside the card folder";
+    return -1;
+  }
+  int dir = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  for (size_t i = 0; dir >= 0 && i + 1 < segs.size(); ++i) {
+    int next = ::openat(dir, segs[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    ::close(dir);
+    dir = next;
+  }
+  int fd = dir < 0 ? -1 : ::openat(dir, segs.back().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (dir >= 0) ::close(dir);
+  if (fd < 0) {
+    why = std::string("cannot open the file: ") + std::strerror(errno);
+    return -1;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    why = "not a regular file";
+    return -1;
+  }
+  size = int64_t(st.st_size);
+  return fd;
 }
 
 }  // namespace
@@ -89,7 +130,11 @@ NetWorker::NetWorker(GameThreadQueue& queue) : queue_(queue) {
 
 NetWorker::~NetWorker() {
   *alive_ = false;
-  stop_ = true;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    stop_ = true;
+  }
+  work_.notify_all();
   if (multi_) curl_multi_wakeup(static_cast<CURLM*>(multi_));
   if (thread_.joinable()) thread_.join();
   if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
@@ -114,7 +159,50 @@ bool NetWorker::fetchable(const std::string& url) const {
     std::lock_guard<std::mutex> lock(mu_);
     root = fileRoot_;
   }
-  return !fileInside(url, root).empty();
+  int64_t size = 0;
+  std::string why;
+  int fd = openBelow(root, segmentsBelow(url, root), size, why);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+NetWorker::Result NetWorker::readBundled(const Request& req, const std::filesystem::path& root) {
+  Result res;
+  int64_t size = 0;
+  int fd = openBelow(root, segmentsBelow(req.url, root), size, res.error);
+  if (fd < 0) return res;
+  if (size > int64_t(req.maxBytes)) {
+    ::close(fd);
+    res.error = "the file is too large";
+    return res;
+  }
+  res.body.resize(size_t(size));
+  size_t got = 0;
+  while (got < res.body.size()) {
+    ssize_t n = ::read(fd, res.body.data() + got, res.body.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += size_t(n);
+  }
+  ::close(fd);
+  if (got != res.body.size()) {
+    res.body.clear();
+    res.error = "the file could not be read whole";
+    return res;
+  }
+  res.ok = true;
+  res.total = size;
+  return res;
+}
+
+void NetWorker::finishAndPost(int handle, const Request& req, Result res) {
+  if (req.finish) req.finish(res);
+  auto done = req.done;
+  post(handle, [this, handle, done, r = std::move(res)]() mutable {
+    live_.erase(handle);
+    if (done) done(std::move(r));
+  });
 }
 
 bool NetWorker::readAllowedFile(const std::string& url, size_t maxBytes, std::vector<unsigned char>& out) const {
@@ -123,18 +211,12 @@ bool NetWorker::readAllowedFile(const std::string& url, size_t maxBytes, std::ve
     std::lock_guard<std::mutex> lock(mu_);
     root = fileRoot_;
   }
-  std::filesystem::path file = fileInside(url, root);
-  if (file.empty()) return false;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  std::vector<unsigned char> body;
-  char buf[65536];
-  while (in.read(buf, sizeof buf) || in.gcount() > 0) {
-    body.insert(body.end(), buf, buf + in.gcount());
-    if (body.size() > maxBytes) return false;
-  }
-  if (in.bad()) return false;
-  out = std::move(body);
+  Request r;
+  r.url = url;
+  r.maxBytes = maxBytes;
+  Result res = readBundled(r, root);
+  if (!res.ok) return false;
+  out = std::move(res.body);
   return true;
 }
 
@@ -169,6 +251,7 @@ int NetWorker::submit(Request r) {
     std::lock_guard<std::mutex> lock(mu_);
     inbox_.emplace_back(h, std::move(r));
   }
+  work_.notify_one();
   curl_multi_wakeup(static_cast<CURLM*>(multi_));
   return h;
 }
@@ -179,6 +262,7 @@ void NetWorker::cancel(int handle) {
     std::lock_guard<std::mutex> lock(mu_);
     cancelled_.insert(handle);
   }
+  work_.notify_one();
   curl_multi_wakeup(static_cast<CURLM*>(multi_));
 }
 
@@ -224,6 +308,7 @@ void NetWorker::run() {
   };
 
   while (!stop_) {
+    ++wakeups_;
     std::deque<std::pair<int, Request>> incoming;
     std::set<int> cancels;
     std::string ca;
@@ -244,6 +329,22 @@ void NetWorker::run() {
     }
     for (auto& [h, req] : incoming) {
       if (cancels.count(h)) continue;
+      if (isFileUrl(req.url)) {
+        // A file of the bundled folder: read here, at once, as a whole.
+        std::filesystem::path root;
+        {
+          std::lock_guard<std::mutex> lock(mu_);
+          root = fileRoot_;
+        }
+        Result res = readBundled(req, root);
+        if (res.ok && req.progress) {
+          auto fn = req.progress;
+          int64_t n = res.total;
+          post(h, [fn, n] { fn(n, n); });
+        }
+        finishAndPost(h, req, std::move(res));
+        continue;
+      }
       auto t = std::make_unique<Transfer>();
       t->handle = h;
       t->req = std::move(req);
@@ -253,15 +354,10 @@ void NetWorker::run() {
       if (!e) continue;
       t->easy = e;
       curl_easy_setopt(e, CURLOPT_URL, t->req.url.c_str());
-      if (isFileUrl(t->req.url)) {
-        // Checked against the allowed folder when it was submitted; never redirected.
-        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "file");
-      } else {
-        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "https");
-        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(e, CURLOPT_MAXREDIRS, 3L);
-      }
+      curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "https");
+      curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+      curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+      curl_easy_setopt(e, CURLOPT_MAXREDIRS, 3L);
       curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
       curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
       if (!ca.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, ca.c_str());
@@ -294,9 +390,8 @@ void NetWorker::run() {
       curl_off_t announced = -1;
       curl_easy_getinfo(e, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
       res.total = announced > 0 ? int64_t(announced) : 0;
-      // A file has no status; an https answer must be a success.
-      bool statusOk = !t.req.successOnly || isFileUrl(t.req.url) ||
-                      (res.httpStatus >= 200 && res.httpStatus <= 299);
+      // An https answer must be a success.
+      bool statusOk = !t.req.successOnly || (res.httpStatus >= 200 && res.httpStatus <= 299);
       res.ok = code == CURLE_OK && statusOk && t.badStatus == 0;
       if (!res.ok) {
         long status = t.badStatus ? t.badStatus : res.httpStatus;
@@ -316,18 +411,21 @@ void NetWorker::run() {
           post(t.handle, [fn, size, tot] { fn(size, tot); });
         }
       }
-      if (t.req.finish) t.req.finish(res);
-      auto done = t.req.done;
-      int h = t.handle;
-      post(h, [this, h, done, r = std::move(res)]() mutable {
-        live_.erase(h);
-        if (done) done(std::move(r));
-      });
+      finishAndPost(t.handle, t.req, std::move(res));
       curl_multi_remove_handle(multi, e);
       curl_easy_cleanup(e);
       active.erase(it);
     }
     if (stop_) break;
+    if (active.empty()) {
+      // Nothing under way: sleep until a request, a cancel or the end arrives, with no
+      // periodic wake-up.
+      std::unique_lock<std::mutex> lock(mu_);
+      work_.wait(lock, [this] { return stop_ || !inbox_.empty() || !cancelled_.empty(); });
+      continue;
+    }
+    // Transfers under way: until one of them has data or a timer of curl's is due, or a
+    // request or cancel wakes the wait.
     curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
   }
   for (auto& [e, t] : active) {

@@ -1,7 +1,8 @@
 // Network access for the desktop: HTTPS requests with libcurl on one worker thread. Results
 // and progress are handed to the game thread through the queue; a cancelled request never
 // reports. Only https:// addresses are fetched, with certificate checks on, and file://
-// addresses inside the one folder allowed for them (the bundled card pictures).
+// addresses of regular files inside the one folder allowed for them (the bundled card
+// pictures), opened segment by segment without following links.
 #pragma once
 
 #include <atomic>
@@ -65,6 +66,9 @@ class NetWorker {
   void allowFiles(const std::filesystem::path& folder);
   // Whether an address would be fetched (https://, or a file in the allowed folder).
   bool fetchable(const std::string& url) const;
+  // How many times the worker has woken up to look for work: it sleeps without a time
+  // limit while nothing is under way.
+  uint64_t wakeups() const { return wakeups_.load(); }
   // The bytes of a file:// address inside the allowed folder, read at once; false when the
   // address names no such file, it cannot be read, or it is larger than `maxBytes`.
   bool readAllowedFile(const std::string& url, size_t maxBytes, std::vector<unsigned char>& out) const;
@@ -73,6 +77,10 @@ class NetWorker {
   struct Transfer;
   void run();
   void post(int handle, std::function<void()> fn);
+  // Runs the request's `finish` on this (worker) thread, then posts its `done`.
+  void finishAndPost(int handle, const Request& req, Result res);
+  // A file of the bundled folder, opened without following links and checked once open.
+  static Result readBundled(const Request& req, const std::filesystem::path& root);
 
   GameThreadQueue& queue_;
   mutable std::mutex mu_;
@@ -83,6 +91,8 @@ class NetWorker {
   std::filesystem::path fileRoot_;  // canonical; empty: no file:// addresses
   int next_ = 1;
   std::atomic<bool> stop_{false};
+  std::condition_variable work_;  // a request, a cancel or the end arrived
+  std::atomic<uint64_t> wakeups_{0};
   void* multi_ = nullptr;
   std::thread thread_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
