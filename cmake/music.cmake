@@ -10,6 +10,10 @@ set(VELMORA_MUSIC_DIR "${PROJECT_BINARY_DIR}/music")
 # sound effects: their momentary loudness is -14 to -22 LUFS, their peaks -2 to -15 dBFS,
 # so a tap or a coin is heard over the music and the music sits under the dialogue.
 set(VELMORA_MUSIC_LUFS -23)
+# A rain talk lays the rain over the park's music. While another track plays with it, the
+# desktop plays the rain this many dB softer, so that the two together measure within 1 LU
+# of a track alone (a rain scene plays the rain alone, at the full level).
+set(VELMORA_RAIN_UNDER_MUSIC_DB 8)
 
 set(music_tools_hint "run scripts/install-deps.sh to install the music tools")
 foreach(tool abc2midi mftext fluidsynth sox ffmpeg oggenc)
@@ -80,8 +84,16 @@ add_custom_target(velmora_music ALL DEPENDS ${VELMORA_MUSIC_FILES})
 add_dependencies(velmora velmora_music)
 # The desktop finds the rendered tracks in the "music" folder beside the game in the build.
 
-# Loudness of the rendered tracks, measured again from the files the game plays.
+if(TARGET velmora_sdl)
+  target_compile_definitions(velmora_sdl PRIVATE
+    VELMORA_RAIN_UNDER_MUSIC_DB=${VELMORA_RAIN_UNDER_MUSIC_DB})
+endif()
+
+# Loudness of the rendered tracks, measured again from the files the game plays, and of the
+# rain over the park's music as a rain talk plays them.
 add_test(NAME music.loudness
   COMMAND "${CMAKE_COMMAND}" -DFFMPEG=${VELMORA_FFMPEG} "-DFILES=${VELMORA_MUSIC_FILES}"
+          -DUNDER=${VELMORA_MUSIC_DIR}/ame.ogg -DOVER=${VELMORA_MUSIC_DIR}/bgm1.ogg
+          -DUNDER_DB=${VELMORA_RAIN_UNDER_MUSIC_DB}
           -P "${PROJECT_SOURCE_DIR}/cmake/check_music.cmake")
 set_tests_properties(music.loudness PROPERTIES LABELS music TIMEOUT 120)

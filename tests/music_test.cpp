@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/sdl/audio.h"
+#include "platform/sdl/event_queue.h"
 #include "platform/sdl/music_tracks.h"
 #include "scenes/scene_loader.h"
 #include "scenes/scenes.h"
@@ -238,6 +240,108 @@ TEST_F(MusicFiles, TheParkPlaysItsIntroOnceAndThenLoopsFromAfterIt) {
   EXPECT_EQ(next, end + w) << "what follows the last frame is not the loop point";
   Mix_FreeChunk(c);
   Mix_FreeMusic(m);
+}
+
+// A rain talk lays the rain over the park's music: while another track plays, the rain
+// plays softer, on whichever of the mixer's outputs it is (the music stream when it came
+// first, as in a rain scene, or a channel of its own), and at its own level again alone.
+TEST(MusicLevels, TheRainPlaysSofterWhileOtherMusicPlaysWithIt) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const double under = gainUnderMusic("ame.mp3");
+  EXPECT_LT(under, 0.5) << "the rain over the park's music would be louder than one track";
+  EXPECT_GT(under, 0.2) << "the rain would be lost under the park's music";
+  EXPECT_EQ(gainUnderMusic("bgm1.mp3"), 1.0);
+  GameThreadQueue q;
+  SdlAudio a(q, VELMORA_MUSIC_DIR, fs::path(VELMORA_MUSIC_DIR) / "no-effects");
+  if (!a.deviceOpen()) GTEST_SKIP() << "no audio device, not even SDL's dummy one";
+  const int full = MIX_MAX_VOLUME;
+  const int soft = int(std::lround(under * MIX_MAX_VOLUME));
+  auto channelOf = [] {
+    for (int c = 0; c < 4; ++c)
+      if (Mix_Playing(c)) return c;
+    return -1;
+  };
+
+  // The park's music first, on the stream; the rain over it on a channel.
+  Audio::PlaybackId park = a.playMusic("bgm1.mp3", 0, 10, [] {});
+  Audio::PlaybackId rain = a.playMusic("ame.mp3", 0, 10, [] {});
+  ASSERT_NE(park, 0);
+  ASSERT_NE(rain, 0);
+  int ch = channelOf();
+  ASSERT_GE(ch, 0);
+  EXPECT_EQ(Mix_Volume(ch, -1), soft);
+  EXPECT_EQ(Mix_VolumeMusic(-1), full);
+  a.stopMusic(park);
+  EXPECT_EQ(Mix_Volume(ch, -1), full) << "the rain alone stays soft";
+  a.stopMusic(rain);
+
+  // The rain first, on the stream; the park's music joins it, then the global volume moves.
+  rain = a.playMusic("ame.mp3", 0, 10, [] {});
+  EXPECT_EQ(Mix_VolumeMusic(-1), full);
+  park = a.playMusic("bgm1.mp3", 0, 10, [] {});
+  ASSERT_NE(park, 0);
+  ch = channelOf();
+  ASSERT_GE(ch, 0);
+  EXPECT_EQ(Mix_Volume(ch, -1), full);
+  EXPECT_EQ(Mix_VolumeMusic(-1), soft);
+  a.setVolume(0.4);
+  EXPECT_EQ(Mix_VolumeMusic(-1), int(std::lround(0.4 * under * MIX_MAX_VOLUME)));
+  a.stopMusic(park);
+  EXPECT_EQ(Mix_VolumeMusic(-1), int(std::lround(0.4 * MIX_MAX_VOLUME)));
+  a.stopMusic(rain);
+}
+
+// The park's music on a channel (another track had the stream): a channel repeats a whole
+// chunk, so the music plays from its loop point on, and never the intro again.
+TEST(MusicLevels, OnAChannelTheParkPlaysFromItsLoopPoint) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  GameThreadQueue q;
+  SdlAudio a(q, VELMORA_MUSIC_DIR, fs::path(VELMORA_MUSIC_DIR) / "no-effects");
+  if (!a.deviceOpen()) GTEST_SKIP() << "no audio device, not even SDL's dummy one";
+  int freq = 0, channels = 0;
+  Uint16 format = 0;
+  Mix_QuerySpec(&freq, &format, &channels);
+  if (freq != 44100 || format != AUDIO_S16SYS || channels != 2)
+    GTEST_SKIP() << "the mixer runs at another format than the files";
+  const std::string file = (fs::path(VELMORA_MUSIC_DIR) / musicFileOf("bgm1.mp3")).string();
+  Mix_Music* m = Mix_LoadMUS(file.c_str());
+  ASSERT_NE(m, nullptr) << Mix_GetError();
+  const size_t loop = loopStartFrame(m);
+  Mix_FreeMusic(m);
+  ASSERT_GT(loop, size_t(44100));
+  Mix_Chunk* c = Mix_LoadWAV(file.c_str());
+  ASSERT_NE(c, nullptr) << Mix_GetError();
+  Pcm pcm{reinterpret_cast<const int16_t*>(c->abuf), c->alen / 4};
+
+  // The rain takes the stream and stops again before the mixer runs, so that what is heard
+  // is the park's music alone from its first frame.
+  Capture heard;
+  Mix_SetPostMix(&Capture::hook, &heard);
+  SDL_LockAudio();
+  Audio::PlaybackId rain = a.playMusic("ame.mp3", 0, 10, [] {});
+  Audio::PlaybackId park = a.playMusic("bgm1.mp3", 0, 10, [] {});
+  a.stopMusic(rain);
+  SDL_UnlockAudio();
+  ASSERT_NE(park, 0);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (std::chrono::steady_clock::now() < deadline) {
+    {
+      std::lock_guard<std::mutex> lock(heard.mu);
+      if (heard.samples.size() >= 2 * 44100 / 2) break;
+    }
+    SDL_Delay(20);
+  }
+  Mix_SetPostMix(nullptr, nullptr);
+  a.stopMusic(park);
+  std::vector<int16_t> played;
+  {
+    std::lock_guard<std::mutex> lock(heard.mu);
+    played = heard.samples;
+  }
+  size_t at = find(played, pcm, loop, 4410);
+  EXPECT_NE(at, std::string::npos) << "the park's music on a channel did not start at its loop point";
+  EXPECT_LT(at, size_t(4410));
+  Mix_FreeChunk(c);
 }
 
 }  // namespace

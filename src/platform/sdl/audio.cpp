@@ -119,6 +119,7 @@ Audio::PlaybackId SdlAudio::playMusic(const std::string& track, int startMs, int
     return 0;
   }
   playbacks_[id] = std::move(p);
+  applyLevels();
   return id;
 }
 
@@ -151,19 +152,28 @@ bool SdlAudio::startChunk(PlaybackId id, Playback& p) {
       break;
     }
   if (channel < 0) return false;
+  const Uint64 bytesPerFrame = Uint64(SDL_AUDIO_BITSIZE(format_) / 8) * Uint64(channels_);
   ChunkTrack& ct = chunkTracks_[p.track];
   if (!ct.chunk) {
-    ct.chunk = Mix_LoadWAV((musicDir_ / musicFileOf(p.track)).string().c_str());
+    const std::string file = (musicDir_ / musicFileOf(p.track)).string();
+    ct.chunk = Mix_LoadWAV(file.c_str());
     if (!ct.chunk) {
       chunkTracks_.erase(p.track);
       return false;
     }
+    // A track with an intro loops from after it. A channel can only repeat a whole chunk,
+    // so there the track plays from its loop point, without the intro.
+    if (Mix_Music* m = Mix_LoadMUS(file.c_str())) {
+      double at = Mix_GetMusicLoopStartTime(m);
+      if (at > 0) ct.loopStart = Uint64(std::llround(at * freq_)) * bytesPerFrame;
+      Mix_FreeMusic(m);
+    }
   }
   ++ct.users;
   Mix_Chunk* play = ct.chunk;
-  if (p.startMs > 0) {
-    int bytesPerFrame = int(SDL_AUDIO_BITSIZE(format_) / 8) * channels_;
-    Uint64 off = Uint64(p.startMs) * Uint64(freq_) / 1000 * Uint64(bytesPerFrame);
+  const Uint64 off = std::max<Uint64>(
+      Uint64(p.startMs) * Uint64(freq_) / 1000 * bytesPerFrame, ct.loopStart);
+  if (off > 0) {
     if (off >= ct.chunk->alen) {
       if (--ct.users <= 0) {
         Mix_FreeChunk(ct.chunk);
@@ -216,6 +226,7 @@ void SdlAudio::finish(PlaybackId id) {
   auto done = std::move(it->second.onComplete);
   release(it->second);
   playbacks_.erase(it);
+  applyLevels();
   if (done) done();
 }
 
@@ -252,6 +263,7 @@ void SdlAudio::stopMusic(PlaybackId id) {
   if (it == playbacks_.end()) return;
   release(it->second);  // no completion for a stopped playback
   playbacks_.erase(it);
+  applyLevels();
 }
 
 void SdlAudio::playEffect(const std::string& name) {
@@ -266,7 +278,25 @@ void SdlAudio::setVolume(double v) {
   if (!open_) return;
   int level = int(std::lround(volume_ * MIX_MAX_VOLUME));
   Mix_MasterVolume(level);  // every channel: effects and music chunks
-  Mix_VolumeMusic(level);
+  Mix_VolumeMusic(int(std::lround(volume_ * streamGain_ * MIX_MAX_VOLUME)));
+}
+
+// A track that sits under other music (the rain) plays softer while another track plays
+// with it, and at its own level again once it plays alone.
+void SdlAudio::applyLevels() {
+  if (!open_) return;
+  streamGain_ = 1.0;
+  for (const auto& [id, p] : playbacks_) {
+    bool withOthers = std::any_of(playbacks_.begin(), playbacks_.end(), [&](const auto& other) {
+      return other.first != id && other.second.track != p.track;
+    });
+    double gain = withOthers ? gainUnderMusic(p.track) : 1.0;
+    if (p.onMusicStream)
+      streamGain_ = gain;
+    else if (p.channel >= 0)
+      Mix_Volume(p.channel, int(std::lround(gain * MIX_MAX_VOLUME)));
+  }
+  Mix_VolumeMusic(int(std::lround(volume_ * streamGain_ * MIX_MAX_VOLUME)));
 }
 
 std::vector<std::string> SdlAudio::effectsReady() const {

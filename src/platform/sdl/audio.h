@@ -60,6 +60,7 @@ class SdlAudio : public Audio {
   struct ChunkTrack {
     Mix_Chunk* chunk = nullptr;
     int users = 0;
+    unsigned long long loopStart = 0;  // bytes: where a track with an intro loops from
   };
 
   static void musicFinishedHook();
@@ -72,6 +73,7 @@ class SdlAudio : public Audio {
   void release(Playback& p);
   void loadEffects(const std::filesystem::path& sfxDir);
   bool missingTrack(const std::string& track);
+  void applyLevels();
 
   GameThreadQueue& queue_;
   std::filesystem::path musicDir_;
@@ -79,6 +81,7 @@ class SdlAudio : public Audio {
   int freq_ = 44100, channels_ = 2;
   unsigned short format_ = 0;
   double volume_ = 1.0;
+  double streamGain_ = 1.0;  // of the track on the music stream, under the global volume
   bool ambient_ = false;
   PlaybackId next_ = 1;
   std::map<PlaybackId, Playback> playbacks_;
