@@ -146,6 +146,26 @@ TEST(Options, BadCommandLinesSayWhatIsWrong) {
   }
 }
 
+// The options' text has one source: the README quotes what --help prints, line for line.
+TEST(Options, TheReadmeQuotesTheHelpText) {
+  std::ifstream in(std::string(VELMORA_SOURCE_DIR) + "/README.md");
+  ASSERT_TRUE(in) << "no README.md";
+  std::string line, quoted;
+  bool inBlock = false;
+  while (std::getline(in, line)) {
+    if (!inBlock) {
+      inBlock = line == "    usage: velmora [options]";
+      if (!inBlock) continue;
+    } else if (!line.empty() && line.rfind("    ", 0) != 0) {
+      break;  // the block ends at the first line of text after it
+    }
+    quoted += (line.empty() ? line : line.substr(4)) + "\n";
+  }
+  ASSERT_FALSE(quoted.empty()) << "the README quotes no --help";
+  while (quoted.size() > 1 && quoted.ends_with("\n\n")) quoted.pop_back();
+  EXPECT_EQ(quoted, vm::usageText());
+}
+
 // ---- a small tree to drive -----------------------------------------------------------------
 
 // A clip that logs the pointer events it hears, with their stage coordinates.
