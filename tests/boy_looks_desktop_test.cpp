@@ -75,12 +75,7 @@ class BoyLooksDesktop : public ::testing::TestWithParam<ScreenSize> {
     backend->attach(&game->stage());
     game->launch();
     driver = std::make_unique<vm::Driver>(*game, nullptr, nullptr, vm::desktopDriverHooks(*backend));
-    ASSERT_TRUE(run(vmtest::returningPlayer() + R"(
-until title 5000
-ad dismiss-splash
-frames 2
-tap startBtn
-until game 3000
+    ASSERT_TRUE(run(vmtest::toPark() + R"(
 frames 2
 )"));
   }

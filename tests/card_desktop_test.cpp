@@ -204,13 +204,8 @@ TEST_F(CardDesktop, TheViewerFitsAnyPictureInItsFrameClearOfThePagesTitleAndBack
     screenW = c.screenW;
     screenH = c.screenH;
     start();
-    ASSERT_TRUE(run(vmtest::returningPlayer() + R"(
-save set objd {"normal": {"2": 1}, "rare": {}, "srare": {}, "ssrare": {}}
-until title 5000
-ad dismiss-splash
-frames 2
-tap startBtn
-until game 3000
+    ASSERT_TRUE(run(vmtest::toPark(R"(save set objd {"normal": {"2": 1}, "rare": {}, "srare": {}, "ssrare": {}}
+)") + R"(
 frames 2
 tap gatyaBtn
 until gatya 1000
@@ -296,12 +291,7 @@ frames 2
 
 TEST_F(CardDesktop, TheDrawScreenDrawsAFaceOfEachRarity) {
   start();
-  ASSERT_TRUE(run(vmtest::returningPlayer() + R"(
-until title 5000
-ad dismiss-splash
-frames 2
-tap startBtn
-until game 3000
+  ASSERT_TRUE(run(vmtest::toPark() + R"(
 frames 2
 tap gatyaBtn
 until gatya 1000
@@ -368,14 +358,9 @@ TEST_F(CardDesktop, DrawResultsAndAlbumSlotsShowEachCardsOwnThumbnail) {
     screenH = h;
     start();
     // Three N cards owned before the draw: 1, 3 and 5.
-    ASSERT_TRUE(run(vmtest::returningPlayer() + R"(
-save set coin 3000
+    ASSERT_TRUE(run(vmtest::toPark(R"(save set coin 3000
 save set objd {"normal": {"1": 1, "3": 2, "5": 1}, "rare": {}, "srare": {}, "ssrare": {}}
-until title 5000
-ad dismiss-splash
-frames 2
-tap startBtn
-until game 3000
+)") + R"(
 frames 2
 tap gatyaBtn
 until gatya 1000

@@ -87,4 +87,11 @@ inline std::string returningPlayer() {
   return "call \"" + std::string(VELMORA_SOURCE_DIR) + "/tests/scenarios/fixtures/returning_player.vms\"\n";
 }
 
+// From launch to the park as a returning player: the record (with the script lines of
+// `more`, e.g. "save set coin 500\n"), the splash dismissed, Start pressed.
+inline std::string toPark(const std::string& more = "") {
+  return returningPlayer() + more +
+         "until title 5000\nad dismiss-splash\nframes 2\ntap startBtn\nuntil game 3000\n";
+}
+
 }  // namespace vmtest

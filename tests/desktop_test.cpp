@@ -1439,13 +1439,7 @@ class DesktopRun : public ::testing::Test {
   fs::path frameCache;   // empty: no looks kept for the next launch
 };
 
-const std::string kToPark = vmtest::returningPlayer() + R"(
-until title 5000
-ad dismiss-splash
-frames 2
-tap startBtn
-until game 3000
-)";
+const std::string kToPark = vmtest::toPark();
 
 const char* kToOpening = R"(
 until title 5000
@@ -1572,14 +1566,7 @@ TEST_F(DesktopRun, TheCartShopLightsTheDotOfThePageShown) {
 TEST_F(DesktopRun, TheSoftwareRendererRedrawsWhatChangedAndShowsTheWholeFrame) {
   start();
   ASSERT_EQ(backend->rendererName(), "software");
-  ASSERT_TRUE(run(vmtest::returningPlayer() + R"(
-save set car1lev 3
-save set coin 500
-until title 5000
-ad dismiss-splash
-frames 2
-tap startBtn
-until game 3000
+  ASSERT_TRUE(run(vmtest::toPark("save set car1lev 3\nsave set coin 500\n") + R"(
 frames 20
 )"));
   auto sameAsWhole = [&](const std::string& what) {
@@ -2326,13 +2313,7 @@ TEST_F(DesktopRun, TheParkMusicAndTheRainPlayTheirBuiltTracksUnderTheMuteRule) {
     }
     return v;
   };
-  ASSERT_TRUE(run(vmtest::returningPlayer() + R"(
-save set k3lev 1
-until title 5000
-ad dismiss-splash
-frames 2
-tap startBtn
-until game 3000
+  ASSERT_TRUE(run(vmtest::toPark("save set k3lev 1\n") + R"(
 frames 30
 )"));
   EXPECT_EQ(musicSince(0), std::vector<std::string>{"bgm1.mp3 play ok"});
