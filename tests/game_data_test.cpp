@@ -36,16 +36,19 @@ TEST_F(GameDataFolders, EachLayoutFindsItsLooksMusicAndCards) {
     std::vector<std::string> dirs;
     std::string exe, override;
     std::string assets, music, cards;  // relative to root; cards "" when none
+    std::string cardLooks = "";        // the card thumbnails, "" when none
   };
   const std::vector<Case> cases = {
       {"installed: bin/ beside share/velmora",
-       {"usr/bin", "usr/share/velmora/looks", "usr/share/velmora/music", "usr/share/velmora/cards/pirk"},
-       "usr/bin", "", "usr/share/velmora", "usr/share/velmora/music", "usr/share/velmora/cards"},
+       {"usr/bin", "usr/share/velmora/looks", "usr/share/velmora/music", "usr/share/velmora/cards/pirk",
+        "usr/share/velmora/card-looks"},
+       "usr/bin", "", "usr/share/velmora", "usr/share/velmora/music", "usr/share/velmora/cards",
+       "usr/share/velmora/card-looks"},
       {"installed under a Debian prefix: games/",
        {"usr/games", "usr/share/velmora/looks", "usr/share/velmora/cards/pirk"},
        "usr/games", "", "usr/share/velmora", "usr/share/velmora/music", "usr/share/velmora/cards"},
-      {"run from the build folder", {"build/looks", "build/music", "build/cards/pirk"},
-       "build", "", "build", "build/music", "build/cards"},
+      {"run from the build folder", {"build/looks", "build/music", "build/cards/pirk", "build/card-looks"},
+       "build", "", "build", "build/music", "build/cards", "build/card-looks"},
       {"installed wins over stray looks beside the program",
        {"p/bin/looks", "p/share/velmora/looks"}, "p/bin", "", "p/share/velmora", "p/share/velmora/music", ""},
       {"the override's looks, the program's own music and cards",
@@ -65,6 +68,7 @@ TEST_F(GameDataFolders, EachLayoutFindsItsLooksMusicAndCards) {
     EXPECT_EQ(g.assets, root / c.assets);
     EXPECT_EQ(g.music, root / c.music);
     EXPECT_EQ(g.cards, c.cards.empty() ? fs::path() : root / c.cards);
+    EXPECT_EQ(g.cardLooks, c.cardLooks.empty() ? fs::path() : root / c.cardLooks);
   }
 }
 

@@ -16,6 +16,7 @@ dpkg-deb --contents "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/contents
 for f in /usr/games/velmora \
          /usr/share/velmora/looks/title.bg.svg \
          /usr/share/velmora/cards/pirk/g-n1.jpg \
+         /usr/share/velmora/card-looks/card.g.n-2.png \
          /usr/share/velmora/music/bgm1.ogg \
          /usr/share/applications/$id.desktop \
          /usr/share/metainfo/$id.metainfo.xml \
@@ -26,7 +27,7 @@ for f in /usr/games/velmora \
          /usr/share/doc/velmora/changelog.gz; do
   grep -qxF "$f" "$work/contents" || fail "the package lacks $f"
 done
-if grep -E '\.(mid|wav|png)$' "$work/contents" | grep -v '^/usr/share/icons/'; then
+if grep -E '\.(mid|wav|png)$' "$work/contents" | grep -v -e '^/usr/share/icons/' -e '^/usr/share/velmora/card-looks/'; then
   fail "the package holds build intermediates"
 fi
 grep -v '/$' "$work/contents" | grep -v '^/usr/' && fail "the package installs outside /usr"
