@@ -2,6 +2,8 @@
 // screen metrics, the opening with its name form, the tutorial replay, the settings panel,
 // the mute rule, music players and the text box.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -212,9 +214,18 @@ TEST(Title, ASaveRecordThatCannotBeReadIsNoticedOnTheTitle) {
     const char* name;
     std::function<void(const fs::path& dir)> prepare;
     bool refused;
+    const char* notice = "无法读取存档。为保护原存档，本次游戏进度不会保存。";
+    const char* told = "saving is off";  // on standard error when refused
   };
+  int heldLock = -1;  // another window's hold on the record
   const Case cases[] = {
       {"fresh", [](const fs::path&) {}, false},
+      {"in_use_by_another_window",
+       [&heldLock](const fs::path& d) {
+         heldLock = ::open((d / "save.json.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+         ASSERT_EQ(::flock(heldLock, LOCK_EX | LOCK_NB), 0);
+       },
+       true, "存档正在另一个窗口中使用，本次进度不会保存。", "in use by another velmora process"},
       {"a_folder_in_the_way", [](const fs::path& d) { fs::create_directory(d / "save.json"); }, true},
       {"a_loop_of_links",
        [](const fs::path& d) {
@@ -238,8 +249,8 @@ TEST(Title, ASaveRecordThatCannotBeReadIsNoticedOnTheTitle) {
     vm::Clip* notice = h.find("titleStart.saveNotice");
     ASSERT_NE(notice, nullptr) << h.lastError();
     EXPECT_EQ(notice->visibleOnStage(), c.refused);
-    EXPECT_EQ(notice->text(), "无法读取存档。为保护原存档，本次游戏进度不会保存。");
-    EXPECT_EQ(err.find("saving is off") != std::string::npos, c.refused) << err;
+    EXPECT_EQ(notice->text(), c.notice);
+    EXPECT_EQ(err.find(c.told) != std::string::npos, c.refused) << err;
     // The notice keeps clear of Start, which still works.
     vm::Clip* start = h.find("startBtn");
     ASSERT_NE(start, nullptr);
@@ -247,6 +258,8 @@ TEST(Title, ASaveRecordThatCannotBeReadIsNoticedOnTheTitle) {
     h.frames(1);
     ASSERT_TRUE(h.tap(start));
     EXPECT_EQ(h.screen(), "init");
+    if (heldLock >= 0) ::close(heldLock);
+    heldLock = -1;
   }
 }
 

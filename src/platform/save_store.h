@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -86,16 +87,23 @@ class SaveStore {
 
   void setObserver(Observer obs);
 
-  // The file on disk could not be read (a folder or a file without permission in its place,
-  // a link that leads nowhere, a broken file that could not be moved aside): it is left as
-  // it is, and no flush of this run writes anything.
-  bool refusesWrites() const { return blocked_; }
+  // Why no flush of this run writes anything (NotRefused: flushes write, or try to):
+  //   Unreadable  the file on disk could not be read (a folder or a file without permission
+  //               in its place, a link that leads nowhere, a broken file that could not be
+  //               moved aside); it is left as it is
+  //   InUse       another process holds the record's lock ("<file>.lock", taken with flock
+  //               for the whole run); the record is read as it is and left alone
+  enum class Refusal { NotRefused, Unreadable, InUse };
+  Refusal refusal() const { return refusal_; }
+  bool refusesWrites() const { return refusal_ != Refusal::NotRefused; }
 
   const nlohmann::json& all() const { return data_; }
   const std::filesystem::path& file() const { return file_; }  // a link's target
 
  private:
-  void load();
+  void load(bool readOnly);
+  std::filesystem::path tempName(const char* suffix);
+  void removeLeftovers();
   bool write(bool durable);
   bool syncFile(const std::filesystem::path& p);
   void keepAsBackup();
@@ -114,7 +122,9 @@ class SaveStore {
   bool mainSynced_ = false;     // the file on disk has its data on disk (synced by us)
   bool keepMain_ = false;       // the file on disk is to be the backup when next replaced
   bool flushWarned_ = false;    // one warning per run of failed flushes
-  bool blocked_ = false;        // a file we could not read or move aside must not be overwritten
+  Refusal refusal_ = Refusal::NotRefused;
+  std::shared_ptr<void> lock_;  // the record's lock, while this process holds it
+  unsigned tempSeq_ = 0;        // numbers this process's temp files
 };
 
 }  // namespace vm

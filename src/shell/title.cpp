@@ -38,7 +38,9 @@ void TitleStart::enterState(int n) {
     // Start keeps its distance from the bottom edge.
     startBtn_->setPos((w - startBtn_->width) / 2, float(l.bottom()) - 260);
     saveNotice_->setPos((w - saveNotice_->width) / 2, float(l.bottom()) - 130);
-    saveNotice_->visible = stage()->save().refusesWrites();
+    const SaveStore& so = stage()->save();
+    saveNotice_->visible = so.refusesWrites();
+    if (so.refusal() == SaveStore::Refusal::InUse) saveNotice_->setText("存档正在另一个窗口中使用，本次进度不会保存。");
     play();  // on to the second step at the next frame
     return;
   }
