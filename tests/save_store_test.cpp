@@ -454,6 +454,35 @@ TEST_F(SaveDir, FlushFailureReturnsFalseAndWarnsOnce) {
   EXPECT_EQ(store.getInt("coin"), 1);  // the record in memory is untouched
 }
 
+// A full disk (or any failed write or sync) leaves the file as it was and no temp file
+// behind; the watcher hears of the failure, and of the next write that works.
+TEST_F(SaveDir, AFailedWriteLeavesTheFileWholeAndIsToldUntilAWriteWorks) {
+  vm::testing::DiskModel model;
+  SaveStore store(file_, [this](const std::string& m) { warnings_.push_back(m); }, &model);
+  std::vector<bool> told;
+  store.setFailureWatcher([&told](bool failing) { told.push_back(failing); });
+  store.set("coin", 1);
+  ASSERT_TRUE(store.flush());
+  const std::string before = readBytes(file_);
+  store.set("coin", 2);
+  const std::pair<const char*, bool> faults[] = {{"write", false}, {"fsync", true}, {"rename", false}};
+  for (const auto& [op, durable] : faults) {
+    SCOPED_TRACE(op);
+    model.failing = {{op, ENOSPC}};
+    EXPECT_FALSE(durable ? store.flushDurable() : store.flush());
+    EXPECT_TRUE(store.writeFailing());
+    EXPECT_EQ(readBytes(file_), before);
+    for (const auto& e : fs::directory_iterator(dir_))
+      EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+  }
+  EXPECT_THAT(allWarnings(), HasSubstr("No space left on device"));
+  model.failing.clear();
+  EXPECT_TRUE(store.flush());
+  EXPECT_FALSE(store.writeFailing());
+  EXPECT_EQ(told, (std::vector<bool>{true, false}));
+  EXPECT_EQ(open().getInt("coin"), 2);
+}
+
 TEST_F(SaveDir, AFileThatCannotBeReadIsNeverWrittenOver) {
   fs::create_directory(file_);  // something that is not a save file sits in the way
   writeBytes(file_ / "keep", "precious");

@@ -216,7 +216,10 @@ SaveStore::SaveStore(fs::path file, Warn warn, FileOps* ops) : file_(std::move(f
   fs::path dir = file_.parent_path();
   if (!dir.empty()) {
     fs::create_directories(dir, ec);
-    if (ec) warn_("cannot create save folder " + dir.string() + ": " + ec.message());
+    if (ec) {
+      warn_("cannot create save folder " + dir.string() + ": " + ec.message());
+      failing_ = true;
+    }
   }
   for (int hops = 0; fs::is_symlink(fs::symlink_status(file_, ec)); ++hops) {
     fs::path target = fs::read_symlink(file_, ec);
@@ -444,7 +447,14 @@ bool SaveStore::flush() { return write(false); }
 
 bool SaveStore::flushDurable() { return write(true); }
 
+void SaveStore::setFailing(bool failing) {
+  if (failing == failing_) return;
+  failing_ = failing;
+  if (failureWatcher_) failureWatcher_(failing);
+}
+
 void SaveStore::flushFailed(const std::string& what) {
+  if (refusal_ == Refusal::NotRefused) setFailing(true);
   if (flushWarned_) return;  // repeated failures are reported once until a flush succeeds
   flushWarned_ = true;
   warn_("cannot write save file " + file_.string() + ": " + what);
@@ -574,6 +584,7 @@ bool SaveStore::write(bool durable) {
     return false;
   }
   flushWarned_ = false;
+  setFailing(false);
   return true;
 }
 

@@ -45,6 +45,7 @@ class SaveStore {
 
   using Warn = std::function<void(const std::string&)>;
   using Observer = std::function<void(const std::string& key, const nlohmann::json& value)>;
+  using FailureWatcher = std::function<void(bool failing)>;
 
   // Opens (or starts empty) the record stored at `file`; creates the folder if needed. When
   // `file` is a symbolic link the record is its target's, and is written there.
@@ -86,6 +87,13 @@ class SaveStore {
   bool flushDurable();
 
   void setObserver(Observer obs);
+  // Told when writing starts failing (the folder cannot be made or written, the disk is full
+  // or read-only, something else stands where the temp file goes) and when a write succeeds
+  // again. Every flush tries again.
+  void setFailureWatcher(FailureWatcher w) { failureWatcher_ = std::move(w); }
+  // The last write failed, or the folder could not be made at launch (a refused record
+  // counts as refused, not as failing).
+  bool writeFailing() const { return failing_; }
 
   // Why no flush of this run writes anything (NotRefused: flushes write, or try to):
   //   Unreadable  the file on disk could not be read (a folder or a file without permission
@@ -108,6 +116,7 @@ class SaveStore {
   bool syncFile(const std::filesystem::path& p);
   void keepAsBackup();
   void flushFailed(const std::string& what);
+  void setFailing(bool failing);
   // The record as the file holds it (what data_.dump(1) gives), put together from each key's
   // own text, which is kept from flush to flush until that key is set again.
   std::string fileText();
@@ -115,6 +124,7 @@ class SaveStore {
   std::filesystem::path file_;
   Warn warn_;
   Observer observer_;
+  FailureWatcher failureWatcher_;
   nlohmann::json data_ = nlohmann::json::object();
   std::unordered_map<std::string, std::string> pieces_;  // key -> its text in the file
   FileOps* ops_ = &FileOps::system();
@@ -122,6 +132,7 @@ class SaveStore {
   bool mainSynced_ = false;     // the file on disk has its data on disk (synced by us)
   bool keepMain_ = false;       // the file on disk is to be the backup when next replaced
   bool flushWarned_ = false;    // one warning per run of failed flushes
+  bool failing_ = false;        // the last write failed
   Refusal refusal_ = Refusal::NotRefused;
   std::shared_ptr<void> lock_;  // the record's lock, while this process holds it
   unsigned tempSeq_ = 0;        // numbers this process's temp files

@@ -4,6 +4,7 @@
 #include "platform/stage.h"
 #include "shell/layout.h"
 #include "shell/music.h"
+#include "shell/save_banner.h"
 #include "shell/screen_root.h"
 #include "shell/small_clips.h"
 #include "velmora_config.h"
@@ -39,8 +40,14 @@ void TitleStart::enterState(int n) {
     startBtn_->setPos((w - startBtn_->width) / 2, float(l.bottom()) - 260);
     saveNotice_->setPos((w - saveNotice_->width) / 2, float(l.bottom()) - 130);
     const SaveStore& so = stage()->save();
-    saveNotice_->visible = so.refusesWrites();
-    if (so.refusal() == SaveStore::Refusal::InUse) saveNotice_->setText("存档正在另一个窗口中使用，本次进度不会保存。");
+    saveNotice_->visible = so.refusesWrites() || so.writeFailing();
+    if (so.refusal() == SaveStore::Refusal::InUse)
+      saveNotice_->setText("存档正在另一个窗口中使用，本次进度不会保存。");
+    else if (!so.refusesWrites() && so.writeFailing())
+      saveNotice_->setText("无法写入存档，进度暂时不会保存，游戏会继续尝试。");
+    // The notice says it here; the banner for failed saves waits for the next failure.
+    if (saveNotice_->visible)
+      if (ScreenRoot* r = rootOf(this); r && r->saveBanner()) r->saveBanner()->dismiss();
     play();  // on to the second step at the next frame
     return;
   }

@@ -10,8 +10,8 @@ class ScreenRoot;
 
 // Two steps: the first shows the title with Start inert; the second stops there and arms
 // Start, which stops the title music and shows "init". When nothing played this run will be
-// kept (the save record cannot be read, or another window is using it) a one-line notice
-// says so above the bottom edge.
+// kept (the save record cannot be read, another window is using it, the folder cannot be
+// written) a one-line notice says so above the bottom edge.
 class TitleStart : public Clip {
  public:
   TitleStart();
