@@ -212,6 +212,7 @@ TEST(Title, StartIsInertOnTheFirstStepAndStopsTheTitleMusic) {
 TEST(Title, ASaveRecordThatCannotBeReadIsNoticedOnTheTitle) {
   namespace fs = std::filesystem;
   const char* unreadable = "无法读取存档。为保护原存档，本次游戏进度不会保存。";
+  const char* restored = "存档已损坏，已载入上一份完好的存档。";
   struct Case {
     const char* name;
     std::function<void(const fs::path& dir)> prepare;
@@ -246,6 +247,12 @@ TEST(Title, ASaveRecordThatCannotBeReadIsNoticedOnTheTitle) {
          std::ofstream(d) << "a file where the folder goes";
        },
        false, true, "无法写入存档，进度暂时不会保存，游戏会继续尝试。", "cannot create save folder"},
+      {"broken_with_a_good_backup",
+       [](const fs::path& d) {
+         std::ofstream(d / "save.json") << "{\"coin\": ";
+         std::ofstream(d / "save.json.bak") << "{\"coin\": 7}";
+       },
+       false, true, restored, "using backup"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -273,6 +280,12 @@ TEST(Title, ASaveRecordThatCannotBeReadIsNoticedOnTheTitle) {
     h.frames(1);
     ASSERT_TRUE(h.tap(start));
     EXPECT_EQ(h.screen(), "init");
+    // The title again: a restored backup was told once; the rest still holds.
+    h.root().show("title");
+    h.frames(2);
+    vm::Clip* again = h.find("titleStart.saveNotice");
+    ASSERT_NE(again, nullptr) << h.lastError();
+    EXPECT_EQ(again->visibleOnStage(), c.shown && c.notice != restored);
     if (heldLock >= 0) ::close(heldLock);
     heldLock = -1;
   }

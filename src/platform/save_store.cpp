@@ -316,6 +316,7 @@ void SaveStore::load(bool readOnly) {
       if (backup.repaired) warn_("backup save file " + bak.string() + " holds bytes that are not UTF-8; they read as U+FFFD");
       data_ = std::move(backup.value);
       warn_("using backup save file " + bak.string());
+      restored_ = main.kind == ReadKind::Broken;
       return;
     case ReadKind::Missing:
       if (main.kind != ReadKind::Missing) warn_("no backup save file; starting with an empty record");

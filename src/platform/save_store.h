@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -94,6 +95,9 @@ class SaveStore {
   // The last write failed, or the folder could not be made at launch (a refused record
   // counts as refused, not as failing).
   bool writeFailing() const { return failing_; }
+  // True once, the first time it is asked, when the file on disk was broken (and set aside)
+  // and the backup loaded in its place.
+  bool takeRestoredNotice() { return std::exchange(restored_, false); }
 
   // Why no flush of this run writes anything (NotRefused: flushes write, or try to):
   //   Unreadable  the file on disk could not be read (a folder or a file without permission
@@ -133,6 +137,7 @@ class SaveStore {
   bool keepMain_ = false;       // the file on disk is to be the backup when next replaced
   bool flushWarned_ = false;    // one warning per run of failed flushes
   bool failing_ = false;        // the last write failed
+  bool restored_ = false;       // the backup replaced a broken file, not yet told
   Refusal refusal_ = Refusal::NotRefused;
   std::shared_ptr<void> lock_;  // the record's lock, while this process holds it
   unsigned tempSeq_ = 0;        // numbers this process's temp files

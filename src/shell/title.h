@@ -11,7 +11,8 @@ class ScreenRoot;
 // Two steps: the first shows the title with Start inert; the second stops there and arms
 // Start, which stops the title music and shows "init". When nothing played this run will be
 // kept (the save record cannot be read, another window is using it, the folder cannot be
-// written) a one-line notice says so above the bottom edge.
+// written) a one-line notice says so above the bottom edge; it also says once that a broken
+// record was set aside and the last good copy loaded.
 class TitleStart : public Clip {
  public:
   TitleStart();
