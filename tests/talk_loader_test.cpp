@@ -176,7 +176,7 @@ TEST(TalkLoader, ReadsExpressionMarksAndHoldsThemToTheSectionEnd) {
   EXPECT_EQ(faces(p1.badBranch), (std::vector<std::string>{"sad", "sad"}));
   EXPECT_EQ(faces(p1.goodBranch), (std::vector<std::string>{"laugh!", "laugh"}));
   EXPECT_EQ(faces(t.choicePoints[1].goodBranch), (std::vector<std::string>{"smile"}));
-  EXPECT_EQ(faces(t.endingLines), (std::vector<std::string>{"laugh", "shy!", "shy"}));
+  EXPECT_EQ(faces(t.endingLines), (std::vector<std::string>{"smile", "shy!", "shy"}));
   // The mark is not part of the words, and the unmarked talks read as before.
   EXPECT_EQ(t.introLines[1].words, "「{mname}，早。」");
   EXPECT_EQ(t.introLines[1].code(), "B+");

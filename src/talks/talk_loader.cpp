@@ -408,9 +408,9 @@ class Parser {
   // The face a section starts with until a line marks another.
   static Face sectionFace(Section s) {
     switch (s) {
-      case Section::Good: return Face::Smile;
+      case Section::Good:
+      case Section::Ending: return Face::Smile;
       case Section::Bad: return Face::Sad;
-      case Section::Ending: return Face::Laugh;
       default: return Face::Own;
     }
   }

@@ -42,7 +42,7 @@ struct SceneLine {
   int sourceLine = 0;       // line of the talk file
   // The boy's face while the line shows: its mark, else the last mark before it in the same
   // section, else the section's own (his usual face in the intro and after a normal answer,
-  // a smile after a good one, sad after a bad one, laughing in the ending).
+  // a smile after a good one and in the ending, sad after a bad one).
   Face face = Face::Own;
   bool marked = false;      // the face was written on this line
   // The line's code as written in the file: "H", "H()", "H(in)", "B", "B+", "N", "O:猫".
