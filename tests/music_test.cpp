@@ -316,8 +316,8 @@ TEST(MusicLevels, OnAChannelTheParkPlaysFromItsLoopPoint) {
   // The rain takes the stream and stops again before the mixer runs, so that what is heard
   // is the park's music alone from its first frame.
   Capture heard;
-  Mix_SetPostMix(&Capture::hook, &heard);
   SDL_LockAudio();
+  Mix_SetPostMix(&Capture::hook, &heard);
   Audio::PlaybackId rain = a.playMusic("ame.mp3", 0, 10, [] {});
   Audio::PlaybackId park = a.playMusic("bgm1.mp3", 0, 10, [] {});
   a.stopMusic(rain);
@@ -340,7 +340,7 @@ TEST(MusicLevels, OnAChannelTheParkPlaysFromItsLoopPoint) {
   }
   size_t at = find(played, pcm, loop, 4410);
   EXPECT_NE(at, std::string::npos) << "the park's music on a channel did not start at its loop point";
-  EXPECT_LT(at, size_t(4410));
+  EXPECT_LT(at, size_t(4410));  // after at most a buffer or two that were mixed already
   Mix_FreeChunk(c);
 }
 
