@@ -14,6 +14,7 @@ packages=(
   python3-fonttools
   abcmidi fluidsynth musescore-general-soundfont-lossless vorbis-tools ffmpeg sox
   desktop-file-utils appstream lintian dpkg-dev fakeroot file
+  e2fsprogs xfsprogs btrfs-progs util-linux
 )
 
 missing=()

@@ -238,8 +238,9 @@ TEST_F(SaveDir, RoundTripKeepsEveryValueExactly) {
   EXPECT_THAT(names, ::testing::ElementsAre("save.json"));
 }
 
-// The backup is the record that loaded (kept by the run's first flush) and then the file
-// each durable flush replaces; plain flushes leave it as it is.
+// The backup is the record that loaded (kept by the run's first flush), the file each
+// durable flush replaces, and the durable file itself once the next plain flush replaces it;
+// other plain flushes leave it as it is.
 TEST_F(SaveDir, TheBackupIsTheRecordThatLoadedOrTheOneADurableFlushReplaced) {
   auto coinIn = [](const fs::path& p) { return json::parse(readBytes(p)).at("coin").get<int>(); };
   const fs::path bak = dir_ / "save.json.bak";
@@ -252,12 +253,12 @@ TEST_F(SaveDir, TheBackupIsTheRecordThatLoadedOrTheOneADurableFlushReplaced) {
       {false, false, 0},  // coin 1: nothing to keep yet
       {false, false, 0},  // coin 2: written by this run, not loaded; plain
       {false, true, 2},   // coin 3: durable keeps the file it replaces
-      {false, false, 2},  // coin 4: plain leaves the backup alone
+      {false, false, 3},  // coin 4: the first plain flush after keeps the durable file
       {true, false, 4},   // coin 5: a new run keeps the record that loaded
-      {false, false, 4},  // coin 6
+      {false, false, 4},  // coin 6: plain leaves the backup alone
       {false, true, 6},   // coin 7
       {true, true, 7},    // coin 8: loaded and durable at once
-      {false, false, 7},  // coin 9
+      {false, false, 8},  // coin 9
   };
   auto store = std::make_unique<SaveStore>(open());
   int coin = 0;

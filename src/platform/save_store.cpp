@@ -129,11 +129,11 @@ fs::path keepAside(const fs::path& p) {
   return {};
 }
 
-bool writeAll(int fd, const std::string& text) {
+bool writeAll(FileOps& ops, int fd, const std::string& text) {
   const char* p = text.data();
   size_t left = text.size();
   while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
+    long n = ops.write(fd, p, left);
     if (n < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -144,17 +144,31 @@ bool writeAll(int fd, const std::string& text) {
   return true;
 }
 
-bool syncFolder(const fs::path& dir) {
-  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+bool syncFolder(FileOps& ops, const fs::path& dir) {
+  int fd = ops.open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
   if (fd < 0) return false;
-  bool ok = ::fsync(fd) == 0;
-  ::close(fd);
+  bool ok = ops.fsync(fd) == 0;
+  ops.close(fd);
   return ok;
 }
 
 }  // namespace
 
-SaveStore::SaveStore(fs::path file, Warn warn) : file_(std::move(file)), warn_(std::move(warn)) {
+int FileOps::open(const char* path, int flags, unsigned mode) { return ::open(path, flags, mode_t(mode)); }
+long FileOps::write(int fd, const char* data, size_t n) { return long(::write(fd, data, n)); }
+int FileOps::fsync(int fd) { return ::fsync(fd); }
+int FileOps::close(int fd) { return ::close(fd); }
+int FileOps::rename(const char* from, const char* to) { return ::rename(from, to); }
+int FileOps::link(const char* from, const char* to) { return ::link(from, to); }
+int FileOps::unlink(const char* path) { return ::unlink(path); }
+
+FileOps& FileOps::system() {
+  static FileOps ops;
+  return ops;
+}
+
+SaveStore::SaveStore(fs::path file, Warn warn, FileOps* ops) : file_(std::move(file)), warn_(std::move(warn)) {
+  if (ops) ops_ = ops;
   if (!warn_) {
     warn_ = [](const std::string& msg) { std::cerr << "velmora: " << msg << '\n'; };
   }
@@ -203,7 +217,10 @@ void SaveStore::load() {
       if (main.repaired) warn_("save file " + file_.string() + " holds bytes that are not UTF-8; they read as U+FFFD");
       data_ = std::move(main.value);
       mainIsOurs_ = true;
-      backupPending_ = true;
+      // The record that loaded becomes the backup at the first flush; synced now, so that
+      // the backup is on disk whatever happens after (plain flushes sync nothing).
+      mainSynced_ = syncFile(file_);
+      keepMain_ = true;
       return;
     case ReadKind::Missing:
       break;
@@ -387,6 +404,32 @@ std::string SaveStore::fileText() {
   return out;
 }
 
+bool SaveStore::syncFile(const fs::path& p) {
+  int fd = ops_->open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW, 0);
+  if (fd < 0) return false;
+  bool ok = ops_->fsync(fd) == 0;
+  ops_->close(fd);
+  return ok;
+}
+
+// The current file becomes the backup. It is linked to a second name first and that name
+// renamed over the old backup, so the main file never disappears meanwhile.
+void SaveStore::keepAsBackup() {
+  const fs::path bak = withSuffix(file_, ".bak");
+  const fs::path bakTmp = withSuffix(file_, ".bak.tmp");
+  ops_->unlink(bakTmp.c_str());
+  bool have = ops_->link(file_.c_str(), bakTmp.c_str()) == 0;
+  if (!have && errno != ENOENT) {
+    // Filesystems without hard links: a copy serves the same purpose, once it is on disk.
+    std::error_code ec;
+    have = fs::copy_file(file_, bakTmp, fs::copy_options::overwrite_existing, ec) && syncFile(bakTmp);
+  }
+  if (have && ops_->rename(bakTmp.c_str(), bak.c_str()) == 0)
+    keepMain_ = false;
+  else if (have)
+    ops_->unlink(bakTmp.c_str());
+}
+
 bool SaveStore::write(bool durable) {
   if (file_.empty()) return true;  // in-memory record
   if (blocked_) {
@@ -401,66 +444,60 @@ bool SaveStore::write(bool durable) {
   if (dir.empty()) dir = ".";
   std::error_code ec;
 
-  // 1. The new record goes to a temp file in the same folder.
+  // 1. The new record goes to a temp file in the same folder; every write, and for a durable
+  //    flush the sync, must succeed before it may replace anything (a full disk leaves the
+  //    old file whole).
   const fs::path tmp = withSuffix(file_, ".tmp");
   const int flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW;
-  int fd = ::open(tmp.c_str(), flags, 0644);
+  int fd = ops_->open(tmp.c_str(), flags, 0644);
   if (fd < 0 && errno == EEXIST) {
-    ::unlink(tmp.c_str());  // leftover of an interrupted flush
-    fd = ::open(tmp.c_str(), flags, 0644);
+    ops_->unlink(tmp.c_str());  // leftover of an interrupted flush
+    fd = ops_->open(tmp.c_str(), flags, 0644);
   } else if (fd < 0 && errno == ENOENT) {
     fs::create_directories(dir, ec);  // the folder went away while we ran
-    fd = ::open(tmp.c_str(), flags, 0644);
+    fd = ops_->open(tmp.c_str(), flags, 0644);
   }
   if (fd < 0) {
     flushFailed("cannot create " + tmp.string() + ": " + errnoText());
     return false;
   }
-  bool ok = writeAll(fd, text);
+  bool ok = writeAll(*ops_, fd, text);
   std::string err = ok ? "" : errnoText();
-  if (ok && durable && ::fsync(fd) != 0) {
+  if (ok && durable && ops_->fsync(fd) != 0) {
     ok = false;
     err = "fsync: " + errnoText();
   }
-  if (::close(fd) != 0 && ok) {
+  if (ops_->close(fd) != 0 && ok) {
     ok = false;
     err = "close: " + errnoText();
   }
   if (!ok) {
-    ::unlink(tmp.c_str());
+    ops_->unlink(tmp.c_str());
     flushFailed("writing " + tmp.string() + ": " + err);
     return false;
   }
 
-  // 2. The current file becomes the backup: the record that loaded, before this run first
-  //    replaces it, and the record on disk before each durable flush (background, quit).
-  //    Other flushes leave the backup alone. It is linked to a second name first and that
-  //    name renamed over the old backup, so the main file never disappears meanwhile.
-  if (mainIsOurs_ && (durable || backupPending_)) {
-    const fs::path bak = withSuffix(file_, ".bak");
-    const fs::path bakTmp = withSuffix(file_, ".bak.tmp");
-    ::unlink(bakTmp.c_str());
-    bool have = ::link(file_.c_str(), bakTmp.c_str()) == 0;
-    if (!have && errno != ENOENT) {
-      // Filesystems without hard links: a copy serves the same purpose.
-      have = fs::copy_file(file_, bakTmp, fs::copy_options::overwrite_existing, ec);
-    }
-    if (have && ::rename(bakTmp.c_str(), bak.c_str()) == 0)
-      backupPending_ = false;
-    else if (have)
-      ::unlink(bakTmp.c_str());
-  }
+  // 2. The current file becomes the backup when it is one to keep: before a durable flush
+  //    (synced first, as a plain flush wrote it), and at the first plain flush after the
+  //    record loaded or after a durable flush (both already synced). A file whose data may
+  //    not be on disk never becomes the backup: a power cut could empty it.
+  if (mainIsOurs_ && durable && !mainSynced_) mainSynced_ = syncFile(file_);
+  if (mainIsOurs_ && mainSynced_ && (durable || keepMain_)) keepAsBackup();
 
   // 3. The new record replaces the main file in one step.
-  if (::rename(tmp.c_str(), file_.c_str()) != 0) {
+  if (ops_->rename(tmp.c_str(), file_.c_str()) != 0) {
     err = errnoText();
-    ::unlink(tmp.c_str());
+    ops_->unlink(tmp.c_str());
     flushFailed("renaming " + tmp.string() + ": " + err);
     return false;
   }
   mainIsOurs_ = true;
+  mainSynced_ = durable;
+  // A durable record is kept as the backup by the next plain flush, so a synced copy of the
+  // last durable record is always on disk.
+  keepMain_ = durable;
 
-  if (durable && !syncFolder(dir)) {
+  if (durable && !syncFolder(*ops_, dir)) {
     flushFailed("fsync of folder " + dir.string() + ": " + errnoText());
     return false;
   }

@@ -1,7 +1,9 @@
 // The game's one persistent key-value record: a JSON object kept in a single file.
 // Writes replace the file atomically and keep a previous good file as "<file>.bak" (the
-// record that loaded, then the one before each durable flush); a file that fails to load is
-// kept aside under a new name and the backup is used.
+// record that loaded, then the one before each durable flush, then the durable record itself
+// once a plain flush replaces it); a file that fails to load is kept aside under a new name
+// and the backup is used. A file becomes the backup only once its data are on disk, so after
+// a power cut the backup always holds at least the last durably saved record.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +17,22 @@
 #include <nlohmann/json.hpp>
 
 namespace vm {
+
+// The file operations a flush is made of, as POSIX calls (same returns, errno set). The
+// record goes through this so a test can watch their order or make one of them fail.
+class FileOps {
+ public:
+  virtual ~FileOps() = default;
+  virtual int open(const char* path, int flags, unsigned mode);
+  virtual long write(int fd, const char* data, size_t n);
+  virtual int fsync(int fd);
+  virtual int close(int fd);
+  virtual int rename(const char* from, const char* to);
+  virtual int link(const char* from, const char* to);
+  virtual int unlink(const char* path);
+  // The calls straight to the system.
+  static FileOps& system();
+};
 
 class SaveStore {
  public:
@@ -31,7 +49,8 @@ class SaveStore {
   // `file` is a symbolic link the record is its target's, and is written there.
   // Problems (unreadable file, recovery from the backup) are reported through `warn`;
   // the default prints "velmora: <message>" on standard error.
-  explicit SaveStore(std::filesystem::path file, Warn warn = {});
+  // `ops` (for tests) carries out the file operations; it must outlive the record.
+  explicit SaveStore(std::filesystem::path file, Warn warn = {}, FileOps* ops = nullptr);
   // In memory only: nothing is read or written.
   SaveStore();
 
@@ -56,12 +75,13 @@ class SaveStore {
   // Stores the value exactly as given (keys are never removed) and notifies the observer.
   void set(std::string_view key, nlohmann::json value);
 
-  // Writes the record: temp file in the same folder, then rename over the file. The first
-  // flush of a run keeps the record that loaded as the backup; later ones leave it alone.
-  // Returns false on failure; the in-memory record is unaffected.
+  // Writes the record: temp file in the same folder, then rename over the file; nothing is
+  // synced. The first flush of a run keeps the record that loaded (synced when it loaded) as
+  // the backup, and the first one after a durable flush keeps that durable file; others
+  // leave the backup alone. Returns false on failure; the in-memory record is unaffected.
   bool flush();
   // The same, with the data and the folder synced to disk (going to background, quitting),
-  // and the file it replaces kept as the backup.
+  // and the file it replaces synced and kept as the backup.
   bool flushDurable();
 
   void setObserver(Observer obs);
@@ -77,6 +97,8 @@ class SaveStore {
  private:
   void load();
   bool write(bool durable);
+  bool syncFile(const std::filesystem::path& p);
+  void keepAsBackup();
   void flushFailed(const std::string& what);
   // The record as the file holds it (what data_.dump(1) gives), put together from each key's
   // own text, which is kept from flush to flush until that key is set again.
@@ -87,8 +109,10 @@ class SaveStore {
   Observer observer_;
   nlohmann::json data_ = nlohmann::json::object();
   std::unordered_map<std::string, std::string> pieces_;  // key -> its text in the file
+  FileOps* ops_ = &FileOps::system();
   bool mainIsOurs_ = false;     // the file on disk was loaded intact or written by us
-  bool backupPending_ = false;  // the record that loaded is not yet kept as the backup
+  bool mainSynced_ = false;     // the file on disk has its data on disk (synced by us)
+  bool keepMain_ = false;       // the file on disk is to be the backup when next replaced
   bool flushWarned_ = false;    // one warning per run of failed flushes
   bool blocked_ = false;        // a file we could not read or move aside must not be overwritten
 };
