@@ -271,9 +271,12 @@ bool showsAFrame(Display* d, Window w, XImage* before) {
 // run, the intro, audio as the machine has it), timed from exec until the window first shows
 // a pixel of its own, polled from outside through the X server. cold:1 starts each run with
 // an empty cache folder, as the very first launch does (the first frame's looks are not kept
-// yet); cold:0 uses the player's own, as every later launch does.
+// yet); cold:2 also gives fontconfig an empty cache of its own, as on a machine whose font
+// cache was never built, so the fonts are scanned; cold:0 uses the player's own caches, as
+// every later launch does.
 void BM_WindowedStartToFirstFrame(benchmark::State& state) {
   const bool cold = state.range(0) != 0;
+  const bool noFontCache = state.range(0) == 2;
   Display* d = XOpenDisplay(nullptr);
   if (!d) {
     state.SkipWithError("no X display ($DISPLAY): skipped");
@@ -291,6 +294,16 @@ void BM_WindowedStartToFirstFrame(benchmark::State& state) {
     fs::remove_all(saveDir);
     std::vector<std::string> env = childEnv(true);
     if (cold) env.push_back("XDG_CACHE_HOME=" + saveDir + "/cache");
+    if (noFontCache) {
+      // The system's font folders and rules, with a cache folder that starts empty.
+      fs::create_directories(saveDir);
+      std::ofstream(saveDir + "/fonts.conf")
+          << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+             "<fontconfig>\n  <dir>/usr/share/fonts</dir>\n  <dir>/usr/local/share/fonts</dir>\n"
+             "  <cachedir>" << saveDir << "/fontconfig</cachedir>\n"
+             "  <include ignore_missing=\"yes\">/etc/fonts/conf.d</include>\n</fontconfig>\n";
+      env.push_back("FONTCONFIG_FILE=" + saveDir + "/fonts.conf");
+    }
     auto t0 = std::chrono::steady_clock::now();
     pid_t pid = 0;
     if (!spawnQuiet(pid, {VELMORA_EXE, "--save-dir", saveDir}, env)) {
@@ -349,7 +362,7 @@ void BM_WindowedStartToFirstFrame(benchmark::State& state) {
   }
   XCloseDisplay(d);
 }
-BENCHMARK(BM_WindowedStartToFirstFrame)->ArgName("cold")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_WindowedStartToFirstFrame)->ArgName("cold")->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->DisplayAggregatesOnly(true);
 #endif
 
 // Peak resident memory of a run that reaches the full park and stays there 12 s of game time.

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Prints the desktop's figures that matter to a player, each the median of several runs:
-# start to the first presented frame in a real window, idle CPU with a whole line shown,
-# CPU and resident memory on the full park, the longest frame while a large card picture
-# arrives, the network worker's idle wake-ups, and a save flush against a raw write+rename.
+# start to the first presented frame in a real window (a later launch, the very first one,
+# and the first one on a machine with no font cache), idle CPU with a whole line shown, CPU
+# and resident memory on the full park, the longest frame while a large card picture
+# arrives, the network worker's idle wake-ups, a save flush against a raw write+rename, and
+# the size of the game once installed (stripped, as the package installs it).
 # Usage: bench/table.sh [BUILD_DIR] [ROUNDS]   (defaults: build-test, 1)
 # A round runs each benchmark with the repetitions it asks for (9 starts, 3 ten-second
 # loops, 5 park runs) and five flush/raw pairs; medians are over all rounds.
@@ -37,6 +39,7 @@ run() {  # name filter: every repetition the benchmark asks for, once more per r
 for _ in $(seq "$rounds"); do
   run first '^BM_WindowedStartToFirstFrame/cold:0/'
   run cold '^BM_WindowedStartToFirstFrame/cold:1/'
+  run nofc '^BM_WindowedStartToFirstFrame/cold:2/'
   run idle '^BM_IdleCpuWithAWholeLine/'
   run park '^BM_ParkCpu/'
   run rss '^BM_ResidentMemoryAtThePark/'
@@ -49,9 +52,16 @@ for _ in $(seq $((rounds * 5))); do
   run raw '^BM_RawWriteRename/plain$'
 done
 
-python3 - "$out" "$DISPLAY" <<'EOF'
+# The installed size: everything `cmake --install` puts under a prefix, stripped.
+installed_kb=""
+if cmake --install "$build" --prefix "$out/installed" --strip >/dev/null 2>&1; then
+  installed_kb=$(du -sk "$out/installed" | cut -f1)
+fi
+
+python3 - "$out" "$DISPLAY" "$installed_kb" <<'EOF'
 import glob, json, os, statistics, sys
 out, display = sys.argv[1], sys.argv[2]
+installed_mb = int(sys.argv[3]) / 1024 if sys.argv[3] else None
 
 def reps(name):
     rows = []
@@ -74,18 +84,20 @@ def ms(r):  # real time of a row in milliseconds
     unit = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[r.get("time_unit", "ns")]
     return r["real_time"] * unit
 
-first, cold = reps("first"), reps("cold")
+first, cold, nofc = reps("first"), reps("cold"), reps("nofc")
 idle, park, rss = reps("idle"), reps("park"), reps("rss")
 flush, raw = reps("flush"), reps("raw")
 picture, netidle = reps("picture"), reps("netidle")
 ff = statistics.median([ms(r) for r in first]) if first else None
 fc = statistics.median([ms(r) for r in cold]) if cold else None
+fn = statistics.median([ms(r) for r in nofc]) if nofc else None
 fl = statistics.median([ms(r) for r in flush]) if flush else None
 rw = statistics.median([ms(r) for r in raw]) if raw else None
 
 table = [
     ("first presented frame (ms from exec)", ff, "<= 110", lambda v: v <= 110, len(first)),
     ("  the same, very first launch (ms)", fc, "", None, len(cold)),
+    ("  the same, first launch, no font cache (ms)", fn, "", None, len(nofc)),
     ("idle CPU, whole line shown (% of a core)", med(idle, "cpu_percent_of_one_core"), "", None, len(idle)),
     ("idle wake-ups per second", med(idle, "wakeups_per_s"), "", None, len(idle)),
     ("park CPU, 21 walkers (% of a core)", med(park, "cpu_percent_of_one_core"), "<= 10", lambda v: v <= 10, len(park)),
@@ -95,12 +107,13 @@ table = [
     ("save flush (us)", fl * 1e3 if fl else None, "", None, len(flush)),
     ("raw write+rename (us)", rw * 1e3 if rw else None, "", None, len(raw)),
     ("flush / raw", fl / rw if fl and rw else None, "<= 1.2", lambda v: v <= 1.2, min(len(flush), len(raw))),
+    ("installed size, stripped (MB)", installed_mb, "", None, 1 if installed_mb else 0),
 ]
 print("velmora desktop figures on %s (load average %s)" % (display, open("/proc/loadavg").read().split()[0]))
-print("%-42s %10s %8s %5s  %s" % ("figure", "median", "goal", "runs", ""))
+print("%-46s %10s %8s %5s  %s" % ("figure", "median", "goal", "runs", ""))
 for name, v, goal, ok, n in table:
     shown = "-" if v is None else ("%.2f" % v if v < 10 else "%.1f" % v)
     verdict = "" if ok is None or v is None else ("met" if ok(v) else "NOT MET")
-    print("%-42s %10s %8s %5d  %s" % (name, shown, goal, n, verdict))
+    print("%-46s %10s %8s %5d  %s" % (name, shown, goal, n, verdict))
 EOF
 rm -rf "$out"

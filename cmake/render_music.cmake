@@ -237,3 +237,8 @@ foreach(pass 1 2)
 endforeach()
 file(RENAME "${OUT}.part" "${OUT}")
 message(STATUS "${name}: ${outI} LUFS integrated, true peak ${outTp} dBTP")
+# The WAV and MIDI steps are not needed once the loop is encoded: the build keeps the Ogg only.
+file(GLOB leftovers "${WORK}/${name}.*")
+if(leftovers)
+  file(REMOVE ${leftovers})
+endif()

@@ -1161,6 +1161,35 @@ TEST(DesktopRenderer, AutoDrawsInSoftwareWithoutADisplayAndTheWindowShowsWithIts
   }
 }
 
+// A first frame without text is drawn without waiting for the fonts (their lookup through
+// fontconfig is slow with no cache); the first text opens them, and draws.
+TEST(DesktopFonts, AFrameWithoutTextLeavesTheFontsUnopenedAndTheFirstTextOpensThem) {
+  useOffscreenDrivers();
+  DesktopConfig cfg;
+  cfg.scripted = true;
+  cfg.audio = false;
+  cfg.assetDir = VELMORA_ASSET_DIR;
+  cfg.musicDir = VELMORA_MUSIC_DIR;
+  cfg.renderer = RendererChoice::Software;
+  DesktopBackend be(cfg);
+  SaveStore save;
+  Stage stage(StageConfig{}, be.services(), &save);
+  Clip* root = stage.setRoot(std::make_unique<Clip>("root", "title.bg"));
+  root->setSize(640, 960);
+  be.attach(&stage);
+  be.draw(true);
+  EXPECT_TRUE(be.windowShown());
+  EXPECT_FALSE(be.fontsLoaded()) << "a frame without text waited for the fonts";
+  Clip* line = root->add<Clip>("line", "");
+  line->setPos(100, 100);
+  line->setSize(400, 60);
+  line->fontSize = 24;
+  line->setText("林小雨");
+  be.draw(true);
+  EXPECT_TRUE(be.fontsLoaded());
+  EXPECT_GE(be.textLinesRendered(), 1u);
+}
+
 // ---- redrawing what changed ---------------------------------------------------------------
 
 // Frames as lists of copies: texture `t` (a name, never drawn) at a rectangle.

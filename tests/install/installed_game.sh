@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # The installed game, away from the folders it was built from.
-# Usage: installed_game.sh SOURCE_DIR BUILD_DIR SHOT_COMPARE
+# Usage: installed_game.sh SOURCE_DIR BUILD_DIR SHOT_COMPARE [--sanitized]
 # Installs into a temporary prefix and moves that prefix elsewhere; checks that the program
 # names neither the source nor the build folder; then, with both folders hidden behind empty
 # ones (a private mount namespace: nothing real is moved), plays a headless scenario and a
 # desktop script in an offscreen window whose card viewer shows a bundled picture. Last, the
-# program alone, without its data, must stop at start and say where it looked.
+# program alone, without its data, must stop at start and say where it looked. A sanitizer
+# build names its source files for its reports, so --sanitized skips the check of names.
 set -euo pipefail
 src=$(cd "$1" && pwd -P)
 build=$(cd "$2" && pwd -P)
 compare=$3
+sanitized=${4:-}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd -P)
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/velmora-installed.XXXXXX")
@@ -21,9 +23,11 @@ mv "$work/stage" "$work/game"
 game=$work/game
 exe=$game/bin/velmora
 [[ -x $exe ]] || fail "no program at $exe"
-for d in "$src" "$build"; do
-  if grep -qaF "$d" "$exe"; then fail "the installed program names $d"; fi
-done
+if [[ $sanitized != --sanitized ]]; then
+  for d in "$src" "$build"; do
+    if grep -qaF "$d" "$exe"; then fail "the installed program names $d"; fi
+  done
+fi
 # What the hidden run plays, copied out of the source tree first.
 cp -r "$src/tests/scenarios" "$work/scenarios"
 cp "$here/viewer.vms" "$work/viewer.vms"

@@ -43,7 +43,7 @@ FACE = {
     'laugh': ('happy', 'teeth', 'up', 1.3),
     'shy': ('down', 'wavy', 'worry', 2.0),
     'sad': ('down', 'pout', 'worry', 0.35),
-    'surprised': ('open', 'o', 'up', 0.8),
+    'surprised': ('shiny', 'o', 'up', 0.8),
 }
 # a boy whose own eyes are already the happy arcs opens them to smile
 OWN_ARC = {5}

@@ -441,8 +441,9 @@ DesktopBackend::DesktopBackend(DesktopConfig cfg) : impl_(std::make_unique<Impl>
   if (!noDisplay.empty()) throw DesktopError(noDisplay);
   Impl& m = *impl_;
   m.cfg = std::move(cfg);
-  // Fontconfig reads its caches while SDL talks to the window system.
-  std::jthread fontWarm(warmFontLookup);
+  // The fonts are looked up on a worker while SDL talks to the window system, and opened
+  // when the first text is drawn.
+  m.fonts = std::make_unique<FontSet>(m.cfg.fontPath);
   if (m.cfg.fps <= 0) m.cfg.fps = 30;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -504,8 +505,6 @@ DesktopBackend::DesktopBackend(DesktopConfig cfg) : impl_(std::make_unique<Impl>
   SDL_StopTextInput();  // on only while a name field is focused
 
   m.assets = assets;
-  fontWarm.join();
-  m.fonts = std::make_unique<FontSet>(m.cfg.fontPath);
   m.text = std::make_unique<TextRenderer>(m.renderer, *m.fonts);
   std::vector<std::filesystem::path> moreLooks;
   if (!m.cfg.cardLooksDir.empty()) moreLooks.push_back(m.cfg.cardLooksDir);
@@ -730,6 +729,7 @@ int DesktopBackend::framesDrawn() const { return impl_->drawn; }
 int DesktopBackend::framesSkipped() const { return impl_->skipped; }
 uint64_t DesktopBackend::textLinesRendered() const { return impl_->text->linesRendered(); }
 bool DesktopBackend::windowShown() const { return impl_->shown; }
+bool DesktopBackend::fontsLoaded() const { return impl_->fonts && impl_->fonts->loaded(); }
 double DesktopBackend::windowsRedrawn() const { return impl_->changedShare; }
 std::string DesktopBackend::rendererName() const {
   SDL_RendererInfo info;

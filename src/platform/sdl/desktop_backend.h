@@ -99,6 +99,7 @@ class DesktopBackend {
   uint64_t textLinesRendered() const;
   std::string rendererName() const;  // SDL's name of the renderer drawing: "software", "opengl"
   bool windowShown() const;          // false until the first frame is presented
+  bool fontsLoaded() const;          // false until text asked for the fonts
   // The software renderer redraws only what changed: the share of the window it redrew,
   // summed over the frames it drew (a whole frame counts 1).
   double windowsRedrawn() const;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <iostream>
+#include <mutex>
+#include <system_error>
 #include <vector>
 
 #include <SDL_ttf.h>
@@ -57,22 +59,56 @@ std::optional<FontFile> match(const std::string& family, const char* lang, char3
   return out;
 }
 
-}  // namespace
-
-std::optional<FontFile> findCjkFont() {
+std::optional<FontFile> cjkFont() {
   for (const char* fam : {"Noto Sans CJK SC", "WenQuanYi Micro Hei", "Droid Sans Fallback"})
     if (auto f = match(fam, "zh-cn", U'林')) return f;
   return match("", "zh-cn", U'林');
 }
 
-void warmFontLookup() { FcInit(); }
-
-std::optional<FontFile> findLatinFont() {
+std::optional<FontFile> latinFont() {
   if (auto f = match("DejaVu Sans", "en", U'A')) return f;
   return match("", "en", U'A');
 }
 
-FontSet::FontSet(const std::string& overridePath) {
+// Fontconfig is used from one thread at a time: a set's worker may look up while the game
+// thread does.
+std::mutex& fontconfigLock() {
+  static std::mutex m;
+  return m;
+}
+
+}  // namespace
+
+std::optional<FontFile> findCjkFont() {
+  std::lock_guard<std::mutex> lock(fontconfigLock());
+  return cjkFont();
+}
+
+std::optional<FontFile> findLatinFont() {
+  std::lock_guard<std::mutex> lock(fontconfigLock());
+  return latinFont();
+}
+
+FontSet::FontSet(const std::string& overridePath) : overridePath_(overridePath) {
+  auto lookup = [] {
+    std::lock_guard<std::mutex> lock(fontconfigLock());
+    Found f;
+    f.cjk = cjkFont();
+    f.latin = latinFont();
+    FcFini();  // fontconfig is only needed to find the files
+    return f;
+  };
+  try {
+    lookup_ = std::async(std::launch::async, lookup);
+  } catch (const std::system_error&) {
+    lookup_ = std::async(std::launch::deferred, lookup);  // no thread to spare: at first use
+  }
+}
+
+void FontSet::load() {
+  if (loaded_) return;
+  loaded_ = true;
+  Found found = lookup_.get();
   if (!TTF_WasInit()) {
     if (TTF_Init() != 0) {
       std::cerr << "velmora: cannot start the font renderer: " << TTF_GetError() << '\n';
@@ -81,18 +117,17 @@ FontSet::FontSet(const std::string& overridePath) {
     ttfInit_ = true;
   }
   std::optional<FontFile> cjk;
-  if (!overridePath.empty()) {
-    if (TTF_Font* f = TTF_OpenFont(overridePath.c_str(), 16)) {
+  if (!overridePath_.empty()) {
+    if (TTF_Font* f = TTF_OpenFont(overridePath_.c_str(), 16)) {
       TTF_CloseFont(f);
-      cjk = FontFile{overridePath, 0, "(--font)"};
+      cjk = FontFile{overridePath_, 0, "(--font)"};
     } else {
-      std::cerr << "velmora: cannot open font " << overridePath << " (" << TTF_GetError()
+      std::cerr << "velmora: cannot open font " << overridePath_ << " (" << TTF_GetError()
                 << "); using the system's\n";
     }
   }
-  if (!cjk) cjk = findCjkFont();
-  fallbackFile_ = findLatinFont();
-  FcFini();  // fontconfig is only needed to find the files
+  if (!cjk) cjk = found.cjk;
+  fallbackFile_ = found.latin;
   if (!cjk) cjk = fallbackFile_;
   if (!cjk) {
     std::cerr << "velmora: no usable font found; text will not be drawn\n";
@@ -106,12 +141,14 @@ FontSet::FontSet(const std::string& overridePath) {
 }
 
 FontSet::~FontSet() {
+  if (lookup_.valid()) lookup_.wait();
   for (TTF_Font* f : probe_)
     if (f) TTF_CloseFont(f);
   if (ttfInit_) TTF_Quit();
 }
 
 int FontSet::fontFor(char32_t cp) {
+  load();
   auto it = cover_.find(cp);
   if (it != cover_.end()) return it->second;
   signed char which = -1;
@@ -124,6 +161,7 @@ int FontSet::fontFor(char32_t cp) {
 }
 
 TTF_Font* FontSet::font(int px, int which) {
+  load();
   if (which < 0 || which > 1 || !probe_[which]) return nullptr;
   px = std::clamp(px, 4, 400);
   if (size_[which] != px) {
@@ -134,6 +172,7 @@ TTF_Font* FontSet::font(int px, int which) {
 }
 
 float FontSet::advance(char32_t cp, int px) {
+  load();
   uint64_t key = (uint64_t(px) << 32) | uint64_t(cp);
   auto it = advances_.find(key);
   if (it != advances_.end()) return it->second;
@@ -148,6 +187,7 @@ float FontSet::advance(char32_t cp, int px) {
 }
 
 const FontSet::Glyph& FontSet::glyph(char32_t cp, int px) {
+  load();
   uint64_t key = (uint64_t(px) << 32) | uint64_t(cp);
   auto it = glyphs_.find(key);
   if (it != glyphs_.end()) return it->second;
@@ -168,6 +208,7 @@ const FontSet::Glyph& FontSet::glyph(char32_t cp, int px) {
 }
 
 int FontSet::lineHeight(int px) {
+  load();
   TTF_Font* f = font(px, 0);
   return f ? TTF_FontLineSkip(f) : px;
 }

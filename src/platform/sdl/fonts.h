@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <future>
 #include <map>
 #include <optional>
 #include <string>
@@ -23,10 +24,10 @@ struct FontFile {
 std::optional<FontFile> findCjkFont();
 // DejaVu Sans, else whatever fontconfig offers for Latin text.
 std::optional<FontFile> findLatinFont();
-// Loads fontconfig's configuration and caches, the slow part of the first lookup. May run on
-// another thread, before any font is looked up, to get it out of the way.
-void warmFontLookup();
 
+// The fonts, looked up through fontconfig on a worker from the moment the set is made (with
+// no fontconfig cache that scan takes a good part of a second) and opened when text first
+// asks for them, so a frame without text never waits for them.
 class FontSet {
  public:
   // `overridePath` (when not empty) is used instead of the CJK font found by fontconfig.
@@ -35,9 +36,11 @@ class FontSet {
   FontSet(const FontSet&) = delete;
   FontSet& operator=(const FontSet&) = delete;
 
-  bool ok() const { return probe_[0] != nullptr; }
-  const FontFile& primary() const { return files_[0]; }
-  const std::optional<FontFile>& fallback() const { return fallbackFile_; }
+  bool ok() { return load(), probe_[0] != nullptr; }
+  const FontFile& primary() { return load(), files_[0]; }
+  const std::optional<FontFile>& fallback() { return load(), fallbackFile_; }
+  // Whether the fonts are open: false until something asked for one.
+  bool loaded() const { return loaded_; }
 
   // Which font draws a character: 0 the CJK font, 1 the fallback, -1 neither.
   int fontFor(char32_t cp);
@@ -58,6 +61,15 @@ class FontSet {
   const Glyph& glyph(char32_t cp, int px);
 
  private:
+  struct Found {
+    std::optional<FontFile> cjk, latin;
+  };
+  // Waits for the lookup, then opens the fonts; once.
+  void load();
+
+  std::string overridePath_;
+  std::future<Found> lookup_;
+  bool loaded_ = false;
   FontFile files_[2];
   std::optional<FontFile> fallbackFile_;
   // One face per font file, switched between pixel sizes as needed: a face of a large CJK
