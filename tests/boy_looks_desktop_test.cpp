@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/desktop_hooks.h"
 #include "app/driver.h"
 #include "app/game.h"
 #include "boys/faces.h"
@@ -23,32 +24,13 @@
 #include "boys/room.h"
 #include "platform/sdl/desktop_backend.h"
 #include "platform/stage.h"
+#include "desktop_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// A screenshot's pixels, ARGB.
-struct Shot {
-  int w = 0, h = 0;
-  std::vector<Uint32> px;
-};
-
-Shot loadShot(const fs::path& file) {
-  Shot s;
-  SDL_Surface* img = IMG_Load(file.string().c_str());
-  if (!img) return s;
-  SDL_Surface* argb = SDL_ConvertSurfaceFormat(img, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_FreeSurface(img);
-  s.w = argb->w;
-  s.h = argb->h;
-  s.px.resize(size_t(s.w) * size_t(s.h));
-  for (int y = 0; y < s.h; ++y)
-    std::memcpy(&s.px[size_t(y) * size_t(s.w)], static_cast<char*>(argb->pixels) + y * argb->pitch,
-                size_t(s.w) * 4);
-  SDL_FreeSurface(argb);
-  return s;
-}
+using vmtest::loadShot;
+using vmtest::Shot;
 
 // The summed colour difference of two shots over a window rectangle, per pixel.
 double difference(const Shot& a, const Shot& b, int x0, int y0, int x1, int y1) {
@@ -76,8 +58,7 @@ class BoyLooksDesktop : public ::testing::TestWithParam<ScreenSize> {
   std::unique_ptr<vm::Driver> driver;
 
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    vmtest::useOffscreenDrivers();
     fs::create_directories(out);
     vm::sdl::DesktopConfig cfg;
     cfg.screenW = GetParam().w;
@@ -93,23 +74,8 @@ class BoyLooksDesktop : public ::testing::TestWithParam<ScreenSize> {
     game = std::make_unique<vm::Game>(go, backend->services());
     backend->attach(&game->stage());
     game->launch();
-    vm::sdl::DesktopBackend* be = backend.get();
-    vm::DriverHooks hooks;
-    hooks.afterFrame = [be] { be->afterFrame(); };
-    hooks.ad = [be](const std::string& op, const std::string& pos) { return be->scriptAd(op, pos); };
-    driver = std::make_unique<vm::Driver>(*game, nullptr, nullptr, hooks);
-    ASSERT_TRUE(run(R"(
-save set ft true
-save set fname "林"
-save set mname "小雨"
-save set car 1
-save set car1lev 1
-save set kpkp 3
-until title 5000
-ad dismiss-splash
-frames 2
-tap startBtn
-until game 3000
+    driver = std::make_unique<vm::Driver>(*game, nullptr, nullptr, vm::desktopDriverHooks(*backend));
+    ASSERT_TRUE(run(vmtest::toPark() + R"(
 frames 2
 )"));
   }

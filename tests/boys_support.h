@@ -57,10 +57,7 @@ class BoysTest : public ::testing::Test {
   bool scenesExist = true;
 
   void SetUp() override {
-    h.launch();
-    ASSERT_TRUE(h.toTitleReady());
-    h.save().set("ft", true);
-    ASSERT_TRUE(h.startFromTitle("game"));
+    ASSERT_TRUE(h.toParkAsReturningPlayer());
     // In place of the makers the app registered on the root.
     h.root().registerTalkMaker([this](int boy, int talk) -> std::unique_ptr<vm::Clip> {
       talksMade.push_back({boy, talk});

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/desktop_hooks.h"
 #include "app/driver.h"
 #include "app/game.h"
 #include "cards/card_album.h"
@@ -35,40 +36,17 @@
 #include "platform/sdl/net.h"
 #include "platform/stage.h"
 #include "velmora_config.h"
+#include "desktop_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using vmtest::loadShot;
+using vmtest::Shot;
 
 std::vector<unsigned char> readBytes(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// A screenshot's pixels.
-struct Shot {
-  int w = 0, h = 0;
-  std::vector<Uint32> px;  // ARGB
-  SDL_Color at(int x, int y) const {
-    Uint32 p = px[size_t(y) * size_t(w) + size_t(x)];
-    return SDL_Color{Uint8(p >> 16), Uint8(p >> 8), Uint8(p), 255};
-  }
-};
-
-Shot loadShot(const fs::path& file) {
-  Shot s;
-  SDL_Surface* img = IMG_Load(file.string().c_str());
-  if (!img) return s;
-  SDL_Surface* argb = SDL_ConvertSurfaceFormat(img, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_FreeSurface(img);
-  s.w = argb->w;
-  s.h = argb->h;
-  s.px.resize(size_t(s.w) * size_t(s.h));
-  for (int y = 0; y < s.h; ++y)
-    std::memcpy(&s.px[size_t(y) * size_t(s.w)], static_cast<char*>(argb->pixels) + y * argb->pitch,
-                size_t(s.w) * 4);
-  SDL_FreeSurface(argb);
-  return s;
 }
 
 struct Mean {
@@ -91,8 +69,7 @@ class CardDesktop : public ::testing::Test {
   int screenW = 720, screenH = 1280;  // the window of the next start()
 
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    vmtest::useOffscreenDrivers();
     dir = fs::temp_directory_path() /
           ("velmora-card-desktop-" + std::to_string(::getpid()) + "-" +
            std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
@@ -135,13 +112,7 @@ class CardDesktop : public ::testing::Test {
     game = std::make_unique<vm::Game>(go, s);
     backend->attach(&game->stage());
     game->launch();
-    vm::sdl::DesktopBackend* be = backend.get();
-    vm::DriverHooks hooks;
-    hooks.afterFrame = [be] { be->afterFrame(); };
-    hooks.ad = [be](const std::string& op, const std::string& pos) { return be->scriptAd(op, pos); };
-    hooks.net = [be](bool up) { return be->scriptNet(up); };
-    hooks.download = [be](const std::string& op) { return be->scriptDownload(op); };
-    driver = std::make_unique<vm::Driver>(*game, nullptr, nullptr, hooks);
+    driver = std::make_unique<vm::Driver>(*game, nullptr, nullptr, vm::desktopDriverHooks(*backend));
   }
   bool run(const std::string& script) {
     bool ok = driver->run(script, "card desktop");
@@ -233,21 +204,8 @@ TEST_F(CardDesktop, TheViewerFitsAnyPictureInItsFrameClearOfThePagesTitleAndBack
     screenW = c.screenW;
     screenH = c.screenH;
     start();
-    ASSERT_TRUE(run(R"(
-save set ft true
-save set fname "林"
-save set mname "小雨"
-save set car 1
-save set car1lev 1
-save set kpkp 3
-save set cmc 3
-save set ct 1800
-save set objd {"normal": {"2": 1}, "rare": {}, "srare": {}, "ssrare": {}}
-until title 5000
-ad dismiss-splash
-frames 2
-tap startBtn
-until game 3000
+    ASSERT_TRUE(run(vmtest::toPark(R"(save set objd {"normal": {"2": 1}, "rare": {}, "srare": {}, "ssrare": {}}
+)") + R"(
 frames 2
 tap gatyaBtn
 until gatya 1000
@@ -333,20 +291,7 @@ frames 2
 
 TEST_F(CardDesktop, TheDrawScreenDrawsAFaceOfEachRarity) {
   start();
-  ASSERT_TRUE(run(R"(
-save set ft true
-save set fname "林"
-save set mname "小雨"
-save set car 1
-save set car1lev 1
-save set kpkp 3
-save set cmc 3
-save set ct 1800
-until title 5000
-ad dismiss-splash
-frames 2
-tap startBtn
-until game 3000
+  ASSERT_TRUE(run(vmtest::toPark() + R"(
 frames 2
 tap gatyaBtn
 until gatya 1000
@@ -413,22 +358,9 @@ TEST_F(CardDesktop, DrawResultsAndAlbumSlotsShowEachCardsOwnThumbnail) {
     screenH = h;
     start();
     // Three N cards owned before the draw: 1, 3 and 5.
-    ASSERT_TRUE(run(R"(
-save set ft true
-save set fname "林"
-save set mname "小雨"
-save set car 1
-save set car1lev 1
-save set kpkp 3
-save set cmc 3
-save set ct 1800
-save set coin 3000
+    ASSERT_TRUE(run(vmtest::toPark(R"(save set coin 3000
 save set objd {"normal": {"1": 1, "3": 2, "5": 1}, "rare": {}, "srare": {}, "ssrare": {}}
-until title 5000
-ad dismiss-splash
-frames 2
-tap startBtn
-until game 3000
+)") + R"(
 frames 2
 tap gatyaBtn
 until gatya 1000

@@ -124,15 +124,11 @@ class RealCardHost : public ::testing::Test {
 
   // To the N page of the album, owning N cards 1 to `owned`.
   void toNormalPage(int owned) {
-    h().launch();
-    ASSERT_TRUE(h().toTitleReady());
     nlohmann::json normal = nlohmann::json::object();
     for (int k = 1; k <= owned; ++k) normal[vm::cardKey(k)] = 1;
-    h().save().set("ft", true);
-    h().save().set("objd", {{"normal", normal}, {"rare", nlohmann::json::object()},
-                            {"srare", nlohmann::json::object()}, {"ssrare", nlohmann::json::object()}});
-    h().save().flush();
-    ASSERT_TRUE(h().startFromTitle("game"));
+    ASSERT_TRUE(h().toParkAsReturningPlayer(
+        {{"objd", {{"normal", normal}, {"rare", nlohmann::json::object()}, {"srare", nlohmann::json::object()},
+                   {"ssrare", nlohmann::json::object()}}}}));
     h().frames(2);
     ASSERT_TRUE(h().tap("gatyaBtn"));
     h().frames(1);

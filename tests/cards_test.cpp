@@ -330,13 +330,10 @@ class CardsTest : public ::testing::Test {
 
   // Launches and walks from the park's card button to the draw's front step.
   void toDraw(std::optional<int> coin, std::optional<json> objd = std::nullopt) {
-    h().launch();
-    ASSERT_TRUE(h().toTitleReady());
-    h().save().set("ft", true);
-    if (coin) h().save().set("coin", *coin);
-    if (objd) h().save().set("objd", *objd);
-    h().save().flush();
-    ASSERT_TRUE(h().startFromTitle("game"));
+    json record = json::object();
+    if (coin) record["coin"] = *coin;
+    if (objd) record["objd"] = *objd;
+    ASSERT_TRUE(h().toParkAsReturningPlayer(record));
     h().frames(2);
     ASSERT_TRUE(h().tap("gatyaBtn"));
     ASSERT_EQ(h().screen(), "gatya");

@@ -35,6 +35,7 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include "app/desktop_hooks.h"
 #include "app/driver.h"
 #include "boys/profile.h"
 #include "app/game.h"
@@ -66,18 +67,16 @@
 #include "shell/opening.h"
 #include "shell/screen_root.h"
 #include "shell/small_clips.h"
+#include "desktop_support.h"
 
 namespace fs = std::filesystem;
 using namespace vm;
 using namespace vm::sdl;
+using vmtest::loadShot;
+using vmtest::Shot;
+using vmtest::useOffscreenDrivers;
 
 namespace {
-
-// Every test here runs without a display or a sound card.
-void useOffscreenDrivers() {
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-}
 
 fs::path tempDir(const std::string& tag) {
   fs::path d = fs::temp_directory_path() /
@@ -1379,61 +1378,6 @@ TEST(DesktopLoop, APostWakesTheWaitAndTheWakeHook) {
 
 // ---- whole runs in an offscreen window ----------------------------------------------------
 
-struct Shot {
-  int w = 0, h = 0;
-  std::vector<Uint32> px;  // ARGB
-  SDL_Color at(int x, int y) const {
-    Uint32 p = px[size_t(y) * size_t(w) + size_t(x)];
-    return SDL_Color{Uint8(p >> 16), Uint8(p >> 8), Uint8(p), 255};
-  }
-  // Distinct colours, 5 bits a channel.
-  size_t colours(SDL_Rect r) const {
-    std::set<Uint32> s;
-    for (int y = std::max(0, r.y); y < std::min(h, r.y + r.h); ++y)
-      for (int x = std::max(0, r.x); x < std::min(w, r.x + r.w); ++x) {
-        SDL_Color c = at(x, y);
-        s.insert((Uint32(c.r >> 3) << 10) | (Uint32(c.g >> 3) << 5) | Uint32(c.b >> 3));
-      }
-    return s.size();
-  }
-  // Nearly white pixels (glyphs on a coloured button).
-  int light(SDL_Rect r) const {
-    int n = 0;
-    for (int y = std::max(0, r.y); y < std::min(h, r.y + r.h); ++y)
-      for (int x = std::max(0, r.x); x < std::min(w, r.x + r.w); ++x) {
-        SDL_Color c = at(x, y);
-        if (c.r > 235 && c.g > 235 && c.b > 235) ++n;
-      }
-    return n;
-  }
-  // Pixels dark enough to be glyphs of the text colour.
-  int dark(SDL_Rect r) const {
-    int n = 0;
-    for (int y = std::max(0, r.y); y < std::min(h, r.y + r.h); ++y)
-      for (int x = std::max(0, r.x); x < std::min(w, r.x + r.w); ++x) {
-        SDL_Color c = at(x, y);
-        if (c.r + c.g + c.b < 3 * 120) ++n;
-      }
-    return n;
-  }
-};
-
-Shot loadShot(const fs::path& file) {
-  Shot s;
-  SDL_Surface* img = IMG_Load(file.string().c_str());
-  if (!img) return s;
-  SDL_Surface* argb = SDL_ConvertSurfaceFormat(img, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_FreeSurface(img);
-  s.w = argb->w;
-  s.h = argb->h;
-  s.px.resize(size_t(s.w) * size_t(s.h));
-  for (int y = 0; y < s.h; ++y)
-    std::memcpy(&s.px[size_t(y) * size_t(s.w)], static_cast<char*>(argb->pixels) + y * argb->pitch,
-                size_t(s.w) * 4);
-  SDL_FreeSurface(argb);
-  return s;
-}
-
 class DesktopRun : public ::testing::Test {
  protected:
   void SetUp() override { useOffscreenDrivers(); }
@@ -1455,17 +1399,7 @@ class DesktopRun : public ::testing::Test {
     game = std::make_unique<Game>(go, backend->services());
     backend->attach(&game->stage());
     game->launch();
-    DesktopBackend* be = backend.get();
-    DriverHooks hooks;
-    hooks.afterFrame = [be] { be->afterFrame(); };
-    hooks.ad = [be](const std::string& op, const std::string& pos) { return be->scriptAd(op, pos); };
-    hooks.net = [be](bool up) { return be->scriptNet(up); };
-    hooks.download = [be](const std::string& op) { return be->scriptDownload(op); };
-    hooks.window = [be](int w, int h) {
-      be->resizeWindow(w, h);
-      return std::string();
-    };
-    driver = std::make_unique<Driver>(*game, nullptr, nullptr, hooks);
+    driver = std::make_unique<Driver>(*game, nullptr, nullptr, desktopDriverHooks(*backend));
     driver->setOutput(dumps);
   }
   void TearDown() override {
@@ -1534,21 +1468,7 @@ class DesktopRun : public ::testing::Test {
   fs::path frameCache;   // empty: no looks kept for the next launch
 };
 
-const char* kToPark = R"(
-save set ft true
-save set fname "林"
-save set mname "小雨"
-save set car 1
-save set car1lev 1
-save set kpkp 3
-save set cmc 3
-save set ct 1800
-until title 5000
-ad dismiss-splash
-frames 2
-tap startBtn
-until game 3000
-)";
+const std::string kToPark = vmtest::toPark();
 
 const char* kToOpening = R"(
 until title 5000
@@ -1675,21 +1595,7 @@ TEST_F(DesktopRun, TheCartShopLightsTheDotOfThePageShown) {
 TEST_F(DesktopRun, TheSoftwareRendererRedrawsWhatChangedAndShowsTheWholeFrame) {
   start();
   ASSERT_EQ(backend->rendererName(), "software");
-  ASSERT_TRUE(run(R"(
-save set ft true
-save set fname "林"
-save set mname "小雨"
-save set car 1
-save set car1lev 3
-save set kpkp 3
-save set cmc 3
-save set ct 1800
-save set coin 500
-until title 5000
-ad dismiss-splash
-frames 2
-tap startBtn
-until game 3000
+  ASSERT_TRUE(run(vmtest::toPark("save set car1lev 3\nsave set coin 500\n") + R"(
 frames 20
 )"));
   auto sameAsWhole = [&](const std::string& what) {
@@ -2076,15 +1982,7 @@ TEST_F(DesktopRun, AResizedWindowShowsTheWholePhoneScreen) {
 
 // A player's record far enough on for every screen below: three carts' worth of coins, boy 3
 // at his level cap, boys 1 and 2 met.
-const char* kPlayedOn = R"(
-save set ft true
-save set fname "小林"
-save set mname "优"
-save set ct 1800
-save set car 1
-save set car1lev 1
-save set cmc 3
-save set kpkp 3
+const std::string kPlayedOn = vmtest::returningPlayer() + R"(
 save set coin 12000
 save set oldtime 1800000000
 save set num 0
@@ -2444,21 +2342,7 @@ TEST_F(DesktopRun, TheParkMusicAndTheRainPlayTheirBuiltTracksUnderTheMuteRule) {
     }
     return v;
   };
-  ASSERT_TRUE(run(R"(
-save set ft true
-save set fname "林"
-save set mname "小雨"
-save set car 1
-save set car1lev 1
-save set kpkp 3
-save set cmc 3
-save set ct 1800
-save set k3lev 1
-until title 5000
-ad dismiss-splash
-frames 2
-tap startBtn
-until game 3000
+  ASSERT_TRUE(run(vmtest::toPark("save set k3lev 1\n") + R"(
 frames 30
 )"));
   EXPECT_EQ(musicSince(0), std::vector<std::string>{"bgm1.mp3 play ok"});

@@ -79,12 +79,7 @@ std::vector<const vm::SceneLine*> linesFor(const vm::ConversationScript& sc,
 class TalkRoom : public ::testing::Test {
  protected:
   void SetUp() override {
-    h.launch();
-    ASSERT_TRUE(h.toTitleReady());
-    h.save().set("ft", true);
-    h.save().set("fname", "小林");
-    h.save().set("mname", "优");
-    ASSERT_TRUE(h.startFromTitle("game"));
+    ASSERT_TRUE(h.toParkAsReturningPlayer({{"fname", "小林"}, {"mname", "优"}}));
   }
 
   // Shows the boy's room from the park, sets `keys` (after whatever the park saved on

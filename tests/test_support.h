@@ -181,6 +181,16 @@ class GameHarness {
     if (!toTitleReady() || !tap("startBtn")) return false;
     return runUntilScreen(next);
   }
+  // From launch to the park as a player whose opening is done (`ft`), with the keys of
+  // `record` stored too and flushed before Start is pressed.
+  bool toParkAsReturningPlayer(const nlohmann::json& record = nlohmann::json::object()) {
+    launch();
+    if (!toTitleReady()) return false;
+    save().set("ft", true);
+    for (auto& [key, value] : record.items()) save().set(key, value);
+    save().flush();
+    return startFromTitle("game");
+  }
 
  private:
   vm::Clip* fail(const std::string& why) {

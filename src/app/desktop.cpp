@@ -5,6 +5,7 @@
 #include <iostream>
 #include <memory>
 
+#include "app/desktop_hooks.h"
 #include "app/driver.h"
 #include "app/game.h"
 #include "cards/card_record.h"
@@ -78,17 +79,7 @@ int runDesktop(const AppOptions& o) {
     return rc;
   }
 
-  sdl::DesktopBackend* be = backend.get();
-  DriverHooks hooks;
-  hooks.afterFrame = [be] { be->afterFrame(); };
-  hooks.ad = [be](const std::string& op, const std::string& pos) { return be->scriptAd(op, pos); };
-  hooks.net = [be](bool up) { return be->scriptNet(up); };
-  hooks.download = [be](const std::string& op) { return be->scriptDownload(op); };
-  hooks.window = [be](int w, int h) {
-    be->resizeWindow(w, h);
-    return std::string();
-  };
-  Driver driver(game, nullptr, nullptr, hooks);
+  Driver driver(game, nullptr, nullptr, desktopDriverHooks(*backend));
   bool ok = driver.runFile(o.script);
   int rc = 0;
   if (!ok) {
