@@ -5,11 +5,13 @@
 file(GLOB VELMORA_LOOK_FILES CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/assets/looks/*.svg")
 set(VELMORA_BUILD_LOOKS "${PROJECT_BINARY_DIR}/looks")
 set(looks_stamp "${PROJECT_BINARY_DIR}/looks.stamp")
-# The folder is copied afresh, so a look removed from the sources leaves the build too.
+# The folder is made afresh, so a look removed from the sources leaves the build too. Only
+# the SVGs are looks (the scripts that drew some of them stay in the sources).
 add_custom_command(
   OUTPUT "${looks_stamp}"
   COMMAND "${CMAKE_COMMAND}" -E rm -rf "${VELMORA_BUILD_LOOKS}"
-  COMMAND "${CMAKE_COMMAND}" -E copy_directory "${PROJECT_SOURCE_DIR}/assets/looks" "${VELMORA_BUILD_LOOKS}"
+  COMMAND "${CMAKE_COMMAND}" -E make_directory "${VELMORA_BUILD_LOOKS}"
+  COMMAND "${CMAKE_COMMAND}" -E copy ${VELMORA_LOOK_FILES} "${VELMORA_BUILD_LOOKS}"
   COMMAND "${CMAKE_COMMAND}" -E touch "${looks_stamp}"
   DEPENDS ${VELMORA_LOOK_FILES}
   COMMENT "Copying the looks into the build folder"

@@ -59,7 +59,7 @@ install(CODE "
   endif()")
 install(TARGETS velmora RUNTIME DESTINATION "\${VELMORA_BINDIR}")
 set(data share/velmora)
-install(DIRECTORY "${PROJECT_SOURCE_DIR}/assets/looks/" DESTINATION ${data}/looks FILES_MATCHING PATTERN "*.svg")
+install(FILES ${VELMORA_LOOK_FILES} DESTINATION ${data}/looks)
 install(DIRECTORY "${VELMORA_CARD_DIR}/" DESTINATION ${data}/cards FILES_MATCHING PATTERN "*.jpg")
 install(DIRECTORY "${VELMORA_CARD_LOOKS_DIR}/" DESTINATION ${data}/card-looks FILES_MATCHING PATTERN "*.png")
 install(FILES ${VELMORA_MUSIC_FILES} DESTINATION ${data}/music)

@@ -15,6 +15,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "helpers/disk_model.h"
 #include "helpers/kill_record.h"
 
 namespace vm {
@@ -232,10 +233,10 @@ TEST_F(SaveDir, RoundTripKeepsEveryValueExactly) {
   EXPECT_EQ(again.all().dump(), record.dump());  // also the integer/real kinds
   EXPECT_TRUE(warnings_.empty()) << allWarnings();
 
-  // Keys and texts live inside the file; nothing else appears in the folder.
+  // Keys and texts live inside the file; nothing else appears in the folder but the lock.
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
-  EXPECT_THAT(names, ::testing::ElementsAre("save.json"));
+  EXPECT_THAT(names, ::testing::UnorderedElementsAre("save.json", "save.json.lock"));
 }
 
 // The backup is the record that loaded (kept by the run's first flush), the file each
@@ -453,6 +454,35 @@ TEST_F(SaveDir, FlushFailureReturnsFalseAndWarnsOnce) {
   EXPECT_EQ(store.getInt("coin"), 1);  // the record in memory is untouched
 }
 
+// A full disk (or any failed write or sync) leaves the file as it was and no temp file
+// behind; the watcher hears of the failure, and of the next write that works.
+TEST_F(SaveDir, AFailedWriteLeavesTheFileWholeAndIsToldUntilAWriteWorks) {
+  vm::testing::DiskModel model;
+  SaveStore store(file_, [this](const std::string& m) { warnings_.push_back(m); }, &model);
+  std::vector<bool> told;
+  store.setFailureWatcher([&told](bool failing) { told.push_back(failing); });
+  store.set("coin", 1);
+  ASSERT_TRUE(store.flush());
+  const std::string before = readBytes(file_);
+  store.set("coin", 2);
+  const std::pair<const char*, bool> faults[] = {{"write", false}, {"fsync", true}, {"rename", false}};
+  for (const auto& [op, durable] : faults) {
+    SCOPED_TRACE(op);
+    model.failing = {{op, ENOSPC}};
+    EXPECT_FALSE(durable ? store.flushDurable() : store.flush());
+    EXPECT_TRUE(store.writeFailing());
+    EXPECT_EQ(readBytes(file_), before);
+    for (const auto& e : fs::directory_iterator(dir_))
+      EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+  }
+  EXPECT_THAT(allWarnings(), HasSubstr("No space left on device"));
+  model.failing.clear();
+  EXPECT_TRUE(store.flush());
+  EXPECT_FALSE(store.writeFailing());
+  EXPECT_EQ(told, (std::vector<bool>{true, false}));
+  EXPECT_EQ(open().getInt("coin"), 2);
+}
+
 TEST_F(SaveDir, AFileThatCannotBeReadIsNeverWrittenOver) {
   fs::create_directory(file_);  // something that is not a save file sits in the way
   writeBytes(file_ / "keep", "precious");
@@ -572,6 +602,97 @@ TEST(SaveStoreMemory, NeverTouchesTheDisk) {
   EXPECT_TRUE(store.flush());
   EXPECT_TRUE(store.flushDurable());
   EXPECT_TRUE(store.file().empty());
+}
+
+// ---- two processes, one record --------------------------------------------------------------
+
+// Starts the kill test's writer on `file` and waits for its first flush.
+pid_t startWriter(const fs::path& file) {
+  int fds[2];
+  if (::pipe(fds) != 0) return -1;
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(fds[1], STDOUT_FILENO);
+    ::close(fds[0]);
+    ::close(fds[1]);
+    ::execl(VELMORA_SAVE_KILL_WRITER, VELMORA_SAVE_KILL_WRITER, file.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(fds[1]);
+  pollfd pfd{fds[0], POLLIN, 0};
+  char ready = 0;
+  bool ok = pid > 0 && ::poll(&pfd, 1, 20000) == 1 && ::read(fds[0], &ready, 1) == 1;
+  ::close(fds[0]);
+  return ok ? pid : -1;
+}
+
+void stopWriter(pid_t pid) {
+  ::kill(pid, SIGKILL);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+}
+
+// While another process plays on the record, a second one reads it, saves nothing and says
+// so; the first one's progress goes on. Once the first is gone the record is writable again.
+TEST_F(SaveDir, ASecondProcessOnTheRecordSavesNothing) {
+  pid_t writer = startWriter(file_);
+  ASSERT_GT(writer, 0) << "writer never became ready";
+  {
+    SaveStore second = open();
+    EXPECT_EQ(second.refusal(), SaveStore::Refusal::InUse);
+    EXPECT_THAT(allWarnings(), HasSubstr("in use by another velmora process"));
+    EXPECT_GT(second.getInt("counter"), 0);  // the record as it stands
+    second.set("counter", -1);
+    EXPECT_FALSE(second.flush());
+    EXPECT_FALSE(second.flushDurable());
+  }
+  ::usleep(20000);
+  stopWriter(writer);
+  warnings_.clear();
+  SaveStore after = open();
+  EXPECT_EQ(after.refusal(), SaveStore::Refusal::NotRefused);
+  EXPECT_GT(after.getInt("counter"), 0);
+  EXPECT_TRUE(warnings_.empty()) << allWarnings();
+  after.set("counter", 1);
+  EXPECT_TRUE(after.flush());
+}
+
+// Two flushes that overlap (here two records of one process, one flushing while the other's
+// temp file is open) each use a temp file of their own; neither removes the other's.
+TEST_F(SaveDir, OverlappingFlushesKeepTheirOwnTempFiles) {
+  vm::testing::DiskModel model;
+  SaveStore a(file_, {}, &model);
+  SaveStore b = open();
+  bool overlapped = false;
+  model.afterEach = [&] {
+    if (overlapped) return;
+    for (const auto& e : fs::directory_iterator(dir_)) {
+      if (e.path().filename().string().find(".tmp") == std::string::npos) continue;
+      overlapped = true;
+      b.set("from", "b");
+      EXPECT_TRUE(b.flush()) << allWarnings();
+      return;
+    }
+  };
+  a.set("from", "a");
+  EXPECT_TRUE(a.flush());
+  EXPECT_TRUE(overlapped);
+  EXPECT_EQ(json::parse(readBytes(file_))["from"], "a");
+  for (const auto& e : fs::directory_iterator(dir_))
+    EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+}
+
+// Temp files left by a flush that was cut short are removed by the next launch.
+TEST_F(SaveDir, LeftoverTempFilesGoAtLaunch) {
+  writeBytes(dir_ / "save.json.tmp", "{");
+  writeBytes(dir_ / "save.json.tmp-99-1", "{");
+  writeBytes(dir_ / "save.json.bak.tmp-99-2", "{");
+  writeBytes(dir_ / "other.tmp", "keep");
+  SaveStore store = open();
+  EXPECT_FALSE(fs::exists(dir_ / "save.json.tmp"));
+  EXPECT_FALSE(fs::exists(dir_ / "save.json.tmp-99-1"));
+  EXPECT_FALSE(fs::exists(dir_ / "save.json.bak.tmp-99-2"));
+  EXPECT_EQ(readBytes(dir_ / "other.tmp"), "keep");
 }
 
 // ---- killed while saving ------------------------------------------------------------------

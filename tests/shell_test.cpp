@@ -2,6 +2,8 @@
 // screen metrics, the opening with its name form, the tutorial replay, the settings panel,
 // the mute rule, music players and the text box.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -204,26 +206,53 @@ TEST(Title, StartIsInertOnTheFirstStepAndStopsTheTitleMusic) {
   EXPECT_TRUE(stopped);
 }
 
-// A save record that cannot be read is left alone and nothing of the run is saved; the
-// title tells the player so, not only standard error.
+// A save record that cannot be read or is in use elsewhere is left alone and nothing of the
+// run is saved; a folder that cannot be written is tried again at every save. The title
+// tells the player so, not only standard error.
 TEST(Title, ASaveRecordThatCannotBeReadIsNoticedOnTheTitle) {
   namespace fs = std::filesystem;
+  const char* unreadable = "无法读取存档。为保护原存档，本次游戏进度不会保存。";
+  const char* restored = "存档已损坏，已载入上一份完好的存档。";
   struct Case {
     const char* name;
     std::function<void(const fs::path& dir)> prepare;
     bool refused;
+    bool shown;          // the notice is up
+    const char* notice;  // its text
+    const char* told;    // on standard error
   };
+  int heldLock = -1;  // another window's hold on the record
   const Case cases[] = {
-      {"fresh", [](const fs::path&) {}, false},
-      {"a_folder_in_the_way", [](const fs::path& d) { fs::create_directory(d / "save.json"); }, true},
+      {"fresh", [](const fs::path&) {}, false, false, unreadable, nullptr},
+      {"a_folder_in_the_way", [](const fs::path& d) { fs::create_directory(d / "save.json"); }, true, true,
+       unreadable, "saving is off"},
       {"a_loop_of_links",
        [](const fs::path& d) {
          fs::create_symlink("b", d / "save.json");
          fs::create_symlink("save.json", d / "b");
        },
-       true},
+       true, true, unreadable, "saving is off"},
       // Broken but readable: set aside, and saving goes on.
-      {"broken", [](const fs::path& d) { std::ofstream(d / "save.json") << "{\"coin\": "; }, false},
+      {"broken", [](const fs::path& d) { std::ofstream(d / "save.json") << "{\"coin\": "; }, false, false,
+       unreadable, "kept as"},
+      {"in_use_by_another_window",
+       [&heldLock](const fs::path& d) {
+         heldLock = ::open((d / "save.json.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+         ASSERT_EQ(::flock(heldLock, LOCK_EX | LOCK_NB), 0);
+       },
+       true, true, "存档正在另一个窗口中使用，本次进度不会保存。", "in use by another velmora process"},
+      {"a_folder_that_cannot_be_made",
+       [](const fs::path& d) {
+         fs::remove_all(d);
+         std::ofstream(d) << "a file where the folder goes";
+       },
+       false, true, "无法写入存档，进度暂时不会保存，游戏会继续尝试。", "cannot create save folder"},
+      {"broken_with_a_good_backup",
+       [](const fs::path& d) {
+         std::ofstream(d / "save.json") << "{\"coin\": ";
+         std::ofstream(d / "save.json.bak") << "{\"coin\": 7}";
+       },
+       false, true, restored, "using backup"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -237,9 +266,13 @@ TEST(Title, ASaveRecordThatCannotBeReadIsNoticedOnTheTitle) {
     EXPECT_EQ(h.save().refusesWrites(), c.refused);
     vm::Clip* notice = h.find("titleStart.saveNotice");
     ASSERT_NE(notice, nullptr) << h.lastError();
-    EXPECT_EQ(notice->visibleOnStage(), c.refused);
-    EXPECT_EQ(notice->text(), "无法读取存档。为保护原存档，本次游戏进度不会保存。");
-    EXPECT_EQ(err.find("saving is off") != std::string::npos, c.refused) << err;
+    EXPECT_EQ(notice->visibleOnStage(), c.shown);
+    EXPECT_EQ(notice->text(), c.notice);
+    if (c.told) EXPECT_NE(err.find(c.told), std::string::npos) << err;
+    EXPECT_EQ(err.find("saving is off") != std::string::npos, c.refused && c.notice == unreadable) << err;
+    // The title says it; no banner on top of it.
+    vm::Clip* banner = h.find("saveBanner");
+    EXPECT_TRUE(banner == nullptr || !banner->visibleOnStage());
     // The notice keeps clear of Start, which still works.
     vm::Clip* start = h.find("startBtn");
     ASSERT_NE(start, nullptr);
@@ -247,7 +280,71 @@ TEST(Title, ASaveRecordThatCannotBeReadIsNoticedOnTheTitle) {
     h.frames(1);
     ASSERT_TRUE(h.tap(start));
     EXPECT_EQ(h.screen(), "init");
+    // The title again: a restored backup was told once; the rest still holds.
+    h.root().show("title");
+    h.frames(2);
+    vm::Clip* again = h.find("titleStart.saveNotice");
+    ASSERT_NE(again, nullptr) << h.lastError();
+    EXPECT_EQ(again->visibleOnStage(), c.shown && c.notice != restored);
+    if (heldLock >= 0) ::close(heldLock);
+    heldLock = -1;
   }
+}
+
+// A save that fails later in the run shows a banner over whatever screen is up; the game
+// keeps trying at every save; a tap puts the banner away, and it comes back only after a save
+// has worked and a later one fails again.
+TEST(SaveBanner, AFailedSaveIsShownOnEveryScreenUntilOneWorks) {
+  namespace fs = std::filesystem;
+  fs::path dir = freshDir("banner");
+  GameHarness h(savedIn(dir));
+  launchShell(h);
+  ASSERT_TRUE(h.toTitleReady());
+  vm::Clip* banner = h.find("saveBanner");
+  ASSERT_NE(banner, nullptr) << h.lastError();
+  EXPECT_FALSE(banner->visibleOnStage());
+
+  auto breakFolder = [&] {
+    fs::remove_all(dir);
+    std::ofstream(dir) << "not a folder";
+  };
+  auto mendFolder = [&] {
+    fs::remove(dir);
+    fs::create_directories(dir);
+  };
+  auto onTop = [&] { return banner->depth() == int(banner->parent()->children().size()) - 1; };
+
+  testing::internal::CaptureStderr();
+  breakFolder();
+  h.save().set("coin", 5);
+  EXPECT_FALSE(h.save().flush());
+  EXPECT_TRUE(banner->visibleOnStage());
+  EXPECT_TRUE(onTop());
+  // Another screen: still there, over it.
+  ASSERT_TRUE(h.tap("startBtn"));
+  h.frames(2);
+  EXPECT_NE(h.screen(), "title");
+  EXPECT_TRUE(banner->visibleOnStage());
+  EXPECT_TRUE(onTop());
+  const std::string screen = h.screen();
+  ASSERT_TRUE(h.tap(banner));
+  EXPECT_FALSE(banner->visibleOnStage());
+  EXPECT_EQ(h.screen(), screen);  // the tap went to the banner only
+  EXPECT_FALSE(h.save().flush());
+  EXPECT_FALSE(banner->visibleOnStage()) << "put away until a save works again";
+
+  mendFolder();
+  EXPECT_TRUE(h.save().flush());
+  EXPECT_FALSE(banner->visibleOnStage());
+  EXPECT_EQ(readSaveFile(dir)["coin"], 5);
+  breakFolder();
+  EXPECT_FALSE(h.save().flush());
+  EXPECT_TRUE(banner->visibleOnStage());
+  mendFolder();
+  EXPECT_TRUE(h.save().flush());
+  EXPECT_FALSE(banner->visibleOnStage());
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("cannot write save file"), std::string::npos) << err;
 }
 
 TEST(Title, TitleMusicNeverPlaysButAppliesTheMuteRule) {

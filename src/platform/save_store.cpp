@@ -1,6 +1,7 @@
 #include "platform/save_store.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,8 @@
 #include <fstream>
 #include <iostream>
 #include <limits>
+#include <map>
+#include <mutex>
 #include <sstream>
 #include <system_error>
 
@@ -152,6 +155,40 @@ bool syncFolder(FileOps& ops, const fs::path& dir) {
   return ok;
 }
 
+// The record's lock: one flock on the lock file per process, shared by every record object of
+// this process on it (a second flock of the same file would be refused even in one process).
+struct HeldLock {
+  explicit HeldLock(int f) : fd(f) {}
+  HeldLock(const HeldLock&) = delete;
+  HeldLock& operator=(const HeldLock&) = delete;
+  ~HeldLock() { ::close(fd); }
+  int fd;
+};
+
+enum class Locking { Held, InUse, Unavailable };
+
+Locking takeLock(const fs::path& lockFile, std::shared_ptr<void>& out) {
+  static std::mutex mu;
+  static std::map<std::string, std::weak_ptr<HeldLock>> held;
+  std::lock_guard<std::mutex> guard(mu);
+  const std::string key = lockFile.lexically_normal().string();
+  if (auto have = held[key].lock()) {
+    out = have;
+    return Locking::Held;
+  }
+  int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+  if (fd < 0) return Locking::Unavailable;  // a folder we cannot write: flushes will say so
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    bool busy = errno == EWOULDBLOCK;
+    ::close(fd);
+    return busy ? Locking::InUse : Locking::Unavailable;
+  }
+  auto lock = std::make_shared<HeldLock>(fd);
+  held[key] = lock;
+  out = lock;
+  return Locking::Held;
+}
+
 }  // namespace
 
 int FileOps::open(const char* path, int flags, unsigned mode) { return ::open(path, flags, mode_t(mode)); }
@@ -179,25 +216,63 @@ SaveStore::SaveStore(fs::path file, Warn warn, FileOps* ops) : file_(std::move(f
   fs::path dir = file_.parent_path();
   if (!dir.empty()) {
     fs::create_directories(dir, ec);
-    if (ec) warn_("cannot create save folder " + dir.string() + ": " + ec.message());
+    if (ec) {
+      warn_("cannot create save folder " + dir.string() + ": " + ec.message());
+      failing_ = true;
+    }
   }
   for (int hops = 0; fs::is_symlink(fs::symlink_status(file_, ec)); ++hops) {
     fs::path target = fs::read_symlink(file_, ec);
     if (ec || hops == 40) {
       warn_("save file " + file_.string() + " is a link that cannot be followed" +
             (ec ? " (" + ec.message() + ")" : std::string(" (a loop of links)")) + "; saving is off");
-      blocked_ = true;
+      refusal_ = Refusal::Unreadable;
       return;
     }
     file_ = (target.is_absolute() ? target : file_.parent_path() / target).lexically_normal();
   }
-  load();
+  // One process at a time writes the record: a second one would overwrite the first one's
+  // progress with its own. It reads the record and saves nothing.
+  Locking locking = takeLock(withSuffix(file_, ".lock"), lock_);
+  if (locking == Locking::InUse) {
+    warn_("save file " + file_.string() + " is in use by another velmora process; this run saves nothing");
+    refusal_ = Refusal::InUse;
+    load(true);
+    return;
+  }
+  load(false);
+  if (locking == Locking::Held && refusal_ == Refusal::NotRefused) removeLeftovers();
+}
+
+// Temp files of flushes that were cut short (only the lock holder writes, so none is another
+// process's).
+void SaveStore::removeLeftovers() {
+  const std::string name = file_.filename().string();
+  fs::path dir = file_.parent_path();
+  if (dir.empty()) dir = ".";
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string n = it->path().filename().string();
+    if (n.rfind(name + ".tmp", 0) == 0 || n.rfind(name + ".bak.tmp", 0) == 0) ops_->unlink(it->path().c_str());
+  }
+}
+
+// A temp name no other flush uses: this process's id and a count.
+fs::path SaveStore::tempName(const char* suffix) {
+  return withSuffix(file_, std::string(suffix) + "-" + std::to_string(::getpid()) + "-" + std::to_string(++tempSeq_));
 }
 
 SaveStore::SaveStore() : warn_([](const std::string&) {}) {}
 
-void SaveStore::load() {
+void SaveStore::load(bool readOnly) {
   const fs::path bak = withSuffix(file_, ".bak");
+  if (readOnly) {
+    // Another process owns the files: read what loads, move and sync nothing.
+    ReadResult r = readRecord(file_);
+    if (r.kind != ReadKind::Ok) r = readRecord(bak);
+    if (r.kind == ReadKind::Ok) data_ = std::move(r.value);
+    return;
+  }
 
   // Returns true when the file was set aside (or was absent), false when it must stay put.
   auto setAside = [&](const fs::path& p, const std::string& reason) {
@@ -225,13 +300,13 @@ void SaveStore::load() {
     case ReadKind::Missing:
       break;
     case ReadKind::Broken:
-      if (!setAside(file_, main.reason)) blocked_ = true;
+      if (!setAside(file_, main.reason)) refusal_ = Refusal::Unreadable;
       break;
     case ReadKind::Unreadable:
       // Not known to be garbage (permissions, a folder in the way): leave it and never
       // write over it.
       warn_("cannot read save file " + file_.string() + " (" + main.reason + "); saving is off");
-      blocked_ = true;
+      refusal_ = Refusal::Unreadable;
       break;
   }
 
@@ -241,6 +316,7 @@ void SaveStore::load() {
       if (backup.repaired) warn_("backup save file " + bak.string() + " holds bytes that are not UTF-8; they read as U+FFFD");
       data_ = std::move(backup.value);
       warn_("using backup save file " + bak.string());
+      restored_ = main.kind == ReadKind::Broken;
       return;
     case ReadKind::Missing:
       if (main.kind != ReadKind::Missing) warn_("no backup save file; starting with an empty record");
@@ -372,7 +448,14 @@ bool SaveStore::flush() { return write(false); }
 
 bool SaveStore::flushDurable() { return write(true); }
 
+void SaveStore::setFailing(bool failing) {
+  if (failing == failing_) return;
+  failing_ = failing;
+  if (failureWatcher_) failureWatcher_(failing);
+}
+
 void SaveStore::flushFailed(const std::string& what) {
+  if (refusal_ == Refusal::NotRefused) setFailing(true);
   if (flushWarned_) return;  // repeated failures are reported once until a flush succeeds
   flushWarned_ = true;
   warn_("cannot write save file " + file_.string() + ": " + what);
@@ -416,8 +499,7 @@ bool SaveStore::syncFile(const fs::path& p) {
 // renamed over the old backup, so the main file never disappears meanwhile.
 void SaveStore::keepAsBackup() {
   const fs::path bak = withSuffix(file_, ".bak");
-  const fs::path bakTmp = withSuffix(file_, ".bak.tmp");
-  ops_->unlink(bakTmp.c_str());
+  const fs::path bakTmp = tempName(".bak.tmp");
   bool have = ops_->link(file_.c_str(), bakTmp.c_str()) == 0;
   if (!have && errno != ENOENT) {
     // Filesystems without hard links: a copy serves the same purpose, once it is on disk.
@@ -432,8 +514,8 @@ void SaveStore::keepAsBackup() {
 
 bool SaveStore::write(bool durable) {
   if (file_.empty()) return true;  // in-memory record
-  if (blocked_) {
-    flushFailed("an unreadable file is in the way");
+  if (refusal_ != Refusal::NotRefused) {
+    flushFailed(refusal_ == Refusal::InUse ? "another velmora process is using it" : "an unreadable file is in the way");
     return false;
   }
 
@@ -447,13 +529,14 @@ bool SaveStore::write(bool durable) {
   // 1. The new record goes to a temp file in the same folder; every write, and for a durable
   //    flush the sync, must succeed before it may replace anything (a full disk leaves the
   //    old file whole).
-  const fs::path tmp = withSuffix(file_, ".tmp");
   const int flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW;
+  fs::path tmp = tempName(".tmp");
   int fd = ops_->open(tmp.c_str(), flags, 0644);
-  if (fd < 0 && errno == EEXIST) {
-    ops_->unlink(tmp.c_str());  // leftover of an interrupted flush
+  for (int n = 0; fd < 0 && errno == EEXIST && n < 100; ++n) {
+    tmp = tempName(".tmp");  // a leftover of an earlier process with the same id
     fd = ops_->open(tmp.c_str(), flags, 0644);
-  } else if (fd < 0 && errno == ENOENT) {
+  }
+  if (fd < 0 && errno == ENOENT) {
     fs::create_directories(dir, ec);  // the folder went away while we ran
     fd = ops_->open(tmp.c_str(), flags, 0644);
   }
@@ -502,6 +585,7 @@ bool SaveStore::write(bool durable) {
     return false;
   }
   flushWarned_ = false;
+  setFailing(false);
   return true;
 }
 

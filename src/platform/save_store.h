@@ -9,10 +9,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -44,6 +46,7 @@ class SaveStore {
 
   using Warn = std::function<void(const std::string&)>;
   using Observer = std::function<void(const std::string& key, const nlohmann::json& value)>;
+  using FailureWatcher = std::function<void(bool failing)>;
 
   // Opens (or starts empty) the record stored at `file`; creates the folder if needed. When
   // `file` is a symbolic link the record is its target's, and is written there.
@@ -85,21 +88,39 @@ class SaveStore {
   bool flushDurable();
 
   void setObserver(Observer obs);
+  // Told when writing starts failing (the folder cannot be made or written, the disk is full
+  // or read-only, something else stands where the temp file goes) and when a write succeeds
+  // again. Every flush tries again.
+  void setFailureWatcher(FailureWatcher w) { failureWatcher_ = std::move(w); }
+  // The last write failed, or the folder could not be made at launch (a refused record
+  // counts as refused, not as failing).
+  bool writeFailing() const { return failing_; }
+  // True once, the first time it is asked, when the file on disk was broken (and set aside)
+  // and the backup loaded in its place.
+  bool takeRestoredNotice() { return std::exchange(restored_, false); }
 
-  // The file on disk could not be read (a folder or a file without permission in its place,
-  // a link that leads nowhere, a broken file that could not be moved aside): it is left as
-  // it is, and no flush of this run writes anything.
-  bool refusesWrites() const { return blocked_; }
+  // Why no flush of this run writes anything (NotRefused: flushes write, or try to):
+  //   Unreadable  the file on disk could not be read (a folder or a file without permission
+  //               in its place, a link that leads nowhere, a broken file that could not be
+  //               moved aside); it is left as it is
+  //   InUse       another process holds the record's lock ("<file>.lock", taken with flock
+  //               for the whole run); the record is read as it is and left alone
+  enum class Refusal { NotRefused, Unreadable, InUse };
+  Refusal refusal() const { return refusal_; }
+  bool refusesWrites() const { return refusal_ != Refusal::NotRefused; }
 
   const nlohmann::json& all() const { return data_; }
   const std::filesystem::path& file() const { return file_; }  // a link's target
 
  private:
-  void load();
+  void load(bool readOnly);
+  std::filesystem::path tempName(const char* suffix);
+  void removeLeftovers();
   bool write(bool durable);
   bool syncFile(const std::filesystem::path& p);
   void keepAsBackup();
   void flushFailed(const std::string& what);
+  void setFailing(bool failing);
   // The record as the file holds it (what data_.dump(1) gives), put together from each key's
   // own text, which is kept from flush to flush until that key is set again.
   std::string fileText();
@@ -107,6 +128,7 @@ class SaveStore {
   std::filesystem::path file_;
   Warn warn_;
   Observer observer_;
+  FailureWatcher failureWatcher_;
   nlohmann::json data_ = nlohmann::json::object();
   std::unordered_map<std::string, std::string> pieces_;  // key -> its text in the file
   FileOps* ops_ = &FileOps::system();
@@ -114,7 +136,11 @@ class SaveStore {
   bool mainSynced_ = false;     // the file on disk has its data on disk (synced by us)
   bool keepMain_ = false;       // the file on disk is to be the backup when next replaced
   bool flushWarned_ = false;    // one warning per run of failed flushes
-  bool blocked_ = false;        // a file we could not read or move aside must not be overwritten
+  bool failing_ = false;        // the last write failed
+  bool restored_ = false;       // the backup replaced a broken file, not yet told
+  Refusal refusal_ = Refusal::NotRefused;
+  std::shared_ptr<void> lock_;  // the record's lock, while this process holds it
+  unsigned tempSeq_ = 0;        // numbers this process's temp files
 };
 
 }  // namespace vm

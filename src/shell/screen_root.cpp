@@ -4,6 +4,7 @@
 #include "platform/stage.h"
 #include "shell/music.h"
 #include "shell/park_ops.h"
+#include "shell/save_banner.h"
 #include "shell/save_keys.h"
 #include "shell/title.h"
 
@@ -58,7 +59,12 @@ void ScreenRoot::enterState(int n) {
   std::string label = stateLabel();
   if (label != "game") park_ = nullptr;
   if (n == 1) {
-    // Launch: open the record, stamp the launch time, arm the start-up check.
+    // Launch: open the record, stamp the launch time, arm the start-up check. From here on a
+    // failed save shows the banner on whatever screen is up.
+    if (!saveBanner_) {
+      saveBanner_ = addKeep<SaveBanner>();
+      so().setFailureWatcher(guardArgs<bool>([this](bool failing) { saveBanner_->failing(failing); }));
+    }
     kaipingtime = s.nowMs();
     keys::kaipingtime.put(so(), double(kaipingtime));
     so().flush();
@@ -79,6 +85,7 @@ void ScreenRoot::enterState(int n) {
   }
   auto it = factories_.find(n == 1 ? std::string() : label);
   if (it != factories_.end()) it->second(*this);
+  if (saveBanner_ && saveBanner_->visible) saveBanner_->raise();
 }
 
 void ScreenRoot::timeOver() {

@@ -15,6 +15,7 @@
 namespace vm {
 
 class SaveStore;
+class SaveBanner;
 class MusicPlayer;
 class ParkOps;
 
@@ -73,6 +74,8 @@ class ScreenRoot : public Clip {
   // The park screen when "game" is shown, else null.
   ParkOps* park() const;
   void setPark(ParkOps* p) { park_ = p; }
+  // The banner shown over every screen while saving fails (from launch on).
+  SaveBanner* saveBanner() const { return saveBanner_; }
 
  protected:
   void enterState(int n) override;
@@ -85,6 +88,7 @@ class ScreenRoot : public Clip {
   SceneMaker sceneMaker_;
   MusicPlayer* bgmc_ = nullptr;
   ParkOps* park_ = nullptr;
+  SaveBanner* saveBanner_ = nullptr;
   bool exitHooked_ = false;
   ListenerId timeCheck_ = 0;  // the start-up check's frame callback while it is armed
 };

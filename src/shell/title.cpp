@@ -4,6 +4,7 @@
 #include "platform/stage.h"
 #include "shell/layout.h"
 #include "shell/music.h"
+#include "shell/save_banner.h"
 #include "shell/screen_root.h"
 #include "shell/small_clips.h"
 #include "velmora_config.h"
@@ -38,7 +39,18 @@ void TitleStart::enterState(int n) {
     // Start keeps its distance from the bottom edge.
     startBtn_->setPos((w - startBtn_->width) / 2, float(l.bottom()) - 260);
     saveNotice_->setPos((w - saveNotice_->width) / 2, float(l.bottom()) - 130);
-    saveNotice_->visible = stage()->save().refusesWrites();
+    SaveStore& so = stage()->save();
+    const bool restored = so.takeRestoredNotice();
+    saveNotice_->visible = so.refusesWrites() || so.writeFailing() || restored;
+    if (so.refusal() == SaveStore::Refusal::InUse)
+      saveNotice_->setText("存档正在另一个窗口中使用，本次进度不会保存。");
+    else if (!so.refusesWrites() && so.writeFailing())
+      saveNotice_->setText("无法写入存档，进度暂时不会保存，游戏会继续尝试。");
+    else if (restored)
+      saveNotice_->setText("存档已损坏，已载入上一份完好的存档。");
+    // The notice says it here; the banner for failed saves waits for the next failure.
+    if (saveNotice_->visible)
+      if (ScreenRoot* r = rootOf(this); r && r->saveBanner()) r->saveBanner()->dismiss();
     play();  // on to the second step at the next frame
     return;
   }

@@ -9,8 +9,10 @@ class ClickButton;
 class ScreenRoot;
 
 // Two steps: the first shows the title with Start inert; the second stops there and arms
-// Start, which stops the title music and shows "init". When the save record cannot be read
-// (so nothing played this run will be kept) a one-line notice says so above the bottom edge.
+// Start, which stops the title music and shows "init". When nothing played this run will be
+// kept (the save record cannot be read, another window is using it, the folder cannot be
+// written) a one-line notice says so above the bottom edge; it also says once that a broken
+// record was set aside and the last good copy loaded.
 class TitleStart : public Clip {
  public:
   TitleStart();
@@ -24,7 +26,7 @@ class TitleStart : public Clip {
   void startBtnClick();
   Clip* bg_;
   ClickButton* startBtn_;
-  Clip* saveNotice_;  // shown when the save record on disk cannot be read and saving is off
+  Clip* saveNotice_;  // shown when nothing of the run will be saved, saying why
   ScreenRoot* owner_ = nullptr;
 };
 

@@ -31,6 +31,8 @@ if grep -E '\.(mid|wav|png)$' "$work/contents" | grep -v -e '^/usr/share/icons/'
   fail "the package holds build intermediates"
 fi
 grep -v '/$' "$work/contents" | grep -v '^/usr/' && fail "the package installs outside /usr"
+grep -F '/usr/share/velmora/looks/' "$work/contents" | grep -v '\.svg$' | grep -vx '/usr/share/velmora/looks/' &&
+  fail "the package holds more than the looks' pictures"
 depends=$(dpkg-deb --field "$deb" Depends)
 for p in fonts-noto-cjk fonts-dejavu-core libsdl2-2.0-0 libsdl2-ttf-2.0-0; do
   [[ $depends == *"$p"* ]] || fail "the package does not depend on $p: $depends"
