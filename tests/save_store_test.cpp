@@ -543,6 +543,26 @@ TEST_F(SaveDir, ALinkedSaveFileIsWrittenThroughToItsTarget) {
   }
 }
 
+// A save.json linked into a folder that is not there (a disk not mounted) is refused like
+// an unreadable file, and no folder is made along the link, not even by a later flush.
+TEST_F(SaveDir, ALinkIntoAMissingFolderIsRefusedAndMakesNoFolder) {
+  const std::string targets[] = {"disk/velmora/save.json", (dir_ / "disk" / "save.json").string()};
+  for (const std::string& to : targets) {
+    SCOPED_TRACE(to);
+    fs::remove(file_);
+    fs::create_symlink(to, file_);
+    warnings_.clear();
+    SaveStore store = open();
+    EXPECT_EQ(store.refusal(), SaveStore::Refusal::Unreadable);
+    EXPECT_THAT(allWarnings(), HasSubstr("saving is off"));
+    store.set("coin", 1);
+    EXPECT_FALSE(store.flush());
+    EXPECT_FALSE(store.flushDurable());
+    EXPECT_FALSE(fs::exists(dir_ / "disk"));
+    EXPECT_EQ(fs::read_symlink(file_).string(), to);
+  }
+}
+
 TEST_F(SaveDir, ALoopOfLinksIsNeverWrittenOver) {
   fs::create_symlink("b", dir_ / "save.json");
   fs::create_symlink("save.json", dir_ / "b");

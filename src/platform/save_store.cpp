@@ -230,6 +230,14 @@ SaveStore::SaveStore(fs::path file, Warn warn, FileOps* ops) : file_(std::move(f
       return;
     }
     file_ = (target.is_absolute() ? target : file_.parent_path() / target).lexically_normal();
+    linked_ = true;
+  }
+  // A link into a folder that is not there (a disk not mounted) is not followed: making the
+  // folders along it would put the record where the player will not find it again.
+  if (linked_ && !fs::is_directory(file_.parent_path().empty() ? fs::path(".") : file_.parent_path(), ec)) {
+    warn_("save file is a link to " + file_.string() + ", whose folder does not exist; saving is off");
+    refusal_ = Refusal::Unreadable;
+    return;
   }
   // One process at a time writes the record: a second one would overwrite the first one's
   // progress with its own. It reads the record and saves nothing.
@@ -536,8 +544,8 @@ bool SaveStore::write(bool durable) {
     tmp = tempName(".tmp");  // a leftover of an earlier process with the same id
     fd = ops_->open(tmp.c_str(), flags, 0644);
   }
-  if (fd < 0 && errno == ENOENT) {
-    fs::create_directories(dir, ec);  // the folder went away while we ran
+  if (fd < 0 && errno == ENOENT && !linked_) {
+    fs::create_directories(dir, ec);  // the save folder went away while we ran
     fd = ops_->open(tmp.c_str(), flags, 0644);
   }
   if (fd < 0) {

@@ -49,7 +49,8 @@ class SaveStore {
   using FailureWatcher = std::function<void(bool failing)>;
 
   // Opens (or starts empty) the record stored at `file`; creates the folder if needed. When
-  // `file` is a symbolic link the record is its target's, and is written there.
+  // `file` is a symbolic link the record is its target's, and is written there; a link into a
+  // folder that does not exist is refused (no folder is made outside the save folder).
   // Problems (unreadable file, recovery from the backup) are reported through `warn`;
   // the default prints "velmora: <message>" on standard error.
   // `ops` (for tests) carries out the file operations; it must outlive the record.
@@ -101,7 +102,8 @@ class SaveStore {
 
   // Why no flush of this run writes anything (NotRefused: flushes write, or try to):
   //   Unreadable  the file on disk could not be read (a folder or a file without permission
-  //               in its place, a link that leads nowhere, a broken file that could not be
+  //               in its place, a link that leads nowhere or into a missing folder, a
+  //               broken file that could not be
   //               moved aside); it is left as it is
   //   InUse       another process holds the record's lock ("<file>.lock", taken with flock
   //               for the whole run); the record is read as it is and left alone
@@ -141,6 +143,7 @@ class SaveStore {
   Refusal refusal_ = Refusal::NotRefused;
   std::shared_ptr<void> lock_;  // the record's lock, while this process holds it
   unsigned tempSeq_ = 0;        // numbers this process's temp files
+  bool linked_ = false;         // the record was reached through a symbolic link
 };
 
 }  // namespace vm
