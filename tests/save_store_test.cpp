@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <limits>
+#include <random>
 #include <set>
 #include <sstream>
 
@@ -427,6 +428,75 @@ TEST_F(SaveDir, RecordsNestedUpToTheLimitLoad) {
   EXPECT_EQ(store.all(), json::parse(text));
   EXPECT_EQ(store.getText("pname"), "[[[{{\"[[[");
   EXPECT_TRUE(brokenFiles(dir_).empty());
+}
+
+// Random records within the writer's rules (any text in keys and values, every kind of
+// number, lists and maps up to the deepest a file may hold) load back equal; the writer
+// refuses a value one level deeper, and the file still loads.
+TEST_F(SaveDir, RandomRecordsWithinTheWritersRulesLoadBackEqual) {
+  std::mt19937_64 rng(20270103);
+  auto pick = [&rng](int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(rng)); };
+  auto text = [&] {
+    static const char* parts[] = {"a", "Z", "0", " ", "\"", "\\", "/", "\n", "\t", "\x01",
+                                  "樱", "小明", "😀", "é", "\x7f", "{", "]", ":", ","};
+    std::string s;
+    for (int i = pick(8); i > 0; --i) s += parts[pick(int(std::size(parts)))];
+    return s;
+  };
+  std::function<json(int)> value = [&](int room) -> json {
+    switch (pick(room > 0 ? 9 : 7)) {
+      case 0: return nullptr;
+      case 1: return pick(2) == 1;
+      case 2: return std::int64_t(rng());
+      case 3: return std::uint64_t(rng());
+      case 4: {
+        double d = std::ldexp(double(rng() >> 11), pick(200) - 100) * (pick(2) ? -1 : 1);
+        return d;
+      }
+      case 5: return text();
+      case 6: return pick(1000) - 500;
+      case 7: {
+        json a = json::array();
+        for (int i = pick(4); i > 0; --i) a.push_back(value(room - 1));
+        return a;
+      }
+      default: {
+        json o = json::object();
+        for (int i = pick(4); i > 0; --i) o[text()] = value(room - 1);
+        return o;
+      }
+    }
+  };
+  // A value as deep as allowed: lists and maps `levels` deep.
+  auto deepest = [](int levels) {
+    json v = 1;
+    for (int i = 0; i < levels; ++i) v = (i % 2) ? json{{"k", v}} : json::array({v});
+    return v;
+  };
+  const int most = SaveStore::kMaxNesting - 1;
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    json record = json::object();
+    {
+      SaveStore store = open();
+      for (int i = pick(12); i >= 0; --i) {
+        std::string key = text();
+        json v = pick(6) == 0 ? deepest(most) : value(most - 1);
+        ASSERT_TRUE(store.set(key, v));
+        record[key] = v;
+      }
+      EXPECT_FALSE(store.set("too_deep", deepest(most + 1)));
+      ASSERT_TRUE(pick(2) ? store.flush() : store.flushDurable());
+      EXPECT_EQ(store.all(), record);
+    }
+    warnings_.clear();
+    SaveStore again = open();
+    EXPECT_TRUE(warnings_.empty()) << allWarnings();
+    EXPECT_EQ(again.all(), record);
+    EXPECT_EQ(again.all().dump(), record.dump());  // kinds of number too
+  }
 }
 
 TEST_F(SaveDir, ASecondBrokenFileInTheSameSecondGetsItsOwnName) {

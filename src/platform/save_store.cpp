@@ -17,6 +17,7 @@
 #include <mutex>
 #include <sstream>
 #include <system_error>
+#include <vector>
 
 namespace vm {
 namespace fs = std::filesystem;
@@ -70,6 +71,21 @@ bool nestedDeeperThan(std::string_view text, int limit) {
     } else if ((c == ']' || c == '}') && depth > 0) {
       --depth;
     }
+  }
+  return false;
+}
+
+// Whether a value nests maps and lists more than `limit` levels deep (the value itself being
+// the first level when it is one). Walks with its own stack: a value of any depth is
+// measured without recursion.
+bool valueDeeperThan(const json& v, int limit) {
+  std::vector<std::pair<const json*, int>> todo{{&v, 1}};
+  while (!todo.empty()) {
+    auto [j, depth] = todo.back();
+    todo.pop_back();
+    if (!j->is_structured()) continue;
+    if (depth > limit) return true;
+    for (const json& child : *j) todo.push_back({&child, depth + 1});
   }
   return false;
 }
@@ -437,7 +453,14 @@ const json* SaveStore::raw(std::string_view key) const {
   return it == data_.end() ? nullptr : &*it;
 }
 
-void SaveStore::set(std::string_view key, json value) {
+bool SaveStore::set(std::string_view key, json value) {
+  // The record is the first level, so a value may take the rest; deeper, the next launch
+  // would refuse the file.
+  if (valueDeeperThan(value, kMaxNesting - 1)) {
+    warn_("value for save key \"" + std::string(key) + "\" nests more than " + std::to_string(kMaxNesting - 1) +
+          " levels deep; not stored");
+    return false;
+  }
   json k = std::string(key);
   if (repairUtf8(k)) warn_("save key is not valid UTF-8; bad bytes replaced");
   if (repairUtf8(value)) {
@@ -448,6 +471,7 @@ void SaveStore::set(std::string_view key, json value) {
   json& slot = data_[name];
   slot = std::move(value);
   if (observer_) observer_(name, slot);
+  return true;
 }
 
 void SaveStore::setObserver(Observer obs) { observer_ = std::move(obs); }

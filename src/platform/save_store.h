@@ -77,7 +77,9 @@ class SaveStore {
   const nlohmann::json* raw(std::string_view key) const;
 
   // Stores the value exactly as given (keys are never removed) and notifies the observer.
-  void set(std::string_view key, nlohmann::json value);
+  // A value nested deeper than a record file may hold (kMaxNesting with the record) is
+  // refused: nothing is stored, a warning says why, and the result is false.
+  bool set(std::string_view key, nlohmann::json value);
 
   // Writes the record: temp file in the same folder, then rename over the file; nothing is
   // synced. The first flush of a run keeps the record that loaded (synced when it loaded) as
