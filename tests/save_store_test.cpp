@@ -553,6 +553,24 @@ TEST_F(SaveDir, AFailedWriteLeavesTheFileWholeAndIsToldUntilAWriteWorks) {
   EXPECT_EQ(open().getInt("coin"), 2);
 }
 
+// A folder where the backup goes: the record saves, the folder is left as it is, and the
+// player hears of it once.
+TEST_F(SaveDir, AFolderInTheBackupsPlaceIsReportedOnce) {
+  writeBytes(file_, R"({"coin": 1})");
+  fs::create_directory(dir_ / "save.json.bak");
+  SaveStore store = open();
+  for (int coin = 2; coin < 6; ++coin) {
+    store.set("coin", coin);
+    ASSERT_TRUE(coin % 2 ? store.flushDurable() : store.flush()) << allWarnings();
+  }
+  ASSERT_EQ(warnings_.size(), 1u) << allWarnings();
+  EXPECT_THAT(warnings_[0], AllOf(HasSubstr("save.json.bak"), HasSubstr("no backup")));
+  EXPECT_TRUE(fs::is_directory(dir_ / "save.json.bak"));
+  EXPECT_EQ(open().getInt("coin"), 5);
+  for (const auto& e : fs::directory_iterator(dir_))
+    EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+}
+
 TEST_F(SaveDir, AFileThatCannotBeReadIsNeverWrittenOver) {
   fs::create_directory(file_);  // something that is not a save file sits in the way
   writeBytes(file_ / "keep", "precious");

@@ -1,6 +1,7 @@
 #include "platform/save_store.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -215,6 +217,19 @@ int FileOps::rename(const char* from, const char* to) { return ::rename(from, to
 int FileOps::link(const char* from, const char* to) { return ::link(from, to); }
 int FileOps::unlink(const char* path) { return ::unlink(path); }
 
+fs::path userHomeFolder() {
+  if (const char* h = std::getenv("HOME"); h && *h == '/') return h;
+  // No usable HOME: the user's entry in the password database.
+  long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buf(size > 0 ? size_t(size) : 16384);
+  passwd pw{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(::getuid(), &pw, buf.data(), buf.size(), &found) == 0 && found && found->pw_dir &&
+      found->pw_dir[0] == '/')
+    return found->pw_dir;
+  return {};
+}
+
 FileOps& FileOps::system() {
   static FileOps ops;
   return ops;
@@ -287,6 +302,8 @@ fs::path SaveStore::tempName(const char* suffix) {
 }
 
 SaveStore::SaveStore() : warn_([](const std::string&) {}) {}
+
+SaveStore::SaveStore(Refusal why) : warn_([](const std::string&) {}), refusal_(why) {}
 
 void SaveStore::load(bool readOnly) {
   const fs::path bak = withSuffix(file_, ".bak");
@@ -538,13 +555,20 @@ void SaveStore::keepAsBackup() {
     std::error_code ec;
     have = fs::copy_file(file_, bakTmp, fs::copy_options::overwrite_existing, ec) && syncFile(bakTmp);
   }
-  if (have && ops_->rename(bakTmp.c_str(), bak.c_str()) == 0)
+  if (have && ops_->rename(bakTmp.c_str(), bak.c_str()) == 0) {
     keepMain_ = false;
-  else if (have)
-    ops_->unlink(bakTmp.c_str());
+    return;
+  }
+  int why = errno;
+  if (have) ops_->unlink(bakTmp.c_str());
+  if (have && why == EISDIR && !bakWarned_) {
+    bakWarned_ = true;
+    warn_("a folder named " + bak.string() + " is in the way; no backup of the save can be kept");
+  }
 }
 
 bool SaveStore::write(bool durable) {
+  if (refusal_ == Refusal::NoFolder) return false;
   if (file_.empty()) return true;  // in-memory record
   if (refusal_ != Refusal::NotRefused) {
     flushFailed(refusal_ == Refusal::InUse ? "another velmora process is using it" : "an unreadable file is in the way");
