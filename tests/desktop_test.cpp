@@ -856,6 +856,16 @@ TEST_F(LookLibraryTest, EveryShippedLookRasterises) {
   EXPECT_GT(count, 20);
 }
 
+// The settings panel's sound switch has a drawing for each of its states, and they differ.
+TEST_F(LookLibraryTest, TheSoundSwitchIsDrawnOnAndOff) {
+  LookLibrary looks(renderer, fs::path(VELMORA_ASSET_DIR) / "looks");
+  const LookLibrary::Svg* on = looks.find("btn.mute", 1, "on");
+  const LookLibrary::Svg* muted = looks.find("btn.mute", 2, "muted");
+  ASSERT_NE(on, nullptr);
+  ASSERT_NE(muted, nullptr) << "the muted switch falls back to a plain panel";
+  EXPECT_NE(on->bytes, muted->bytes);
+}
+
 TEST_F(LookLibraryTest, EveryTutorialCaptionHasAPictureOfItsOwn) {
   LookLibrary looks(renderer, fs::path(VELMORA_ASSET_DIR) / "looks");
   std::set<std::string> pictures;
@@ -1931,6 +1941,104 @@ TEST_F(DesktopRun, EveryLaunchAtOneSizeShowsTheSameTitle) {
   }
 }
 
+// WCAG's contrast ratio of two colours.
+double contrast(SDL_Color a, SDL_Color b) {
+  auto lum = [](SDL_Color c) {
+    auto ch = [](Uint8 v) {
+      double x = v / 255.0;
+      return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * ch(c.r) + 0.7152 * ch(c.g) + 0.0722 * ch(c.b);
+  };
+  double la = lum(a), lb = lum(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The caption of a disarmed, faded button stays readable: between its darkest ink and the
+// commonest colour of its box the contrast is at least 4.5:1.
+TEST_F(DesktopRun, FadedButtonsKeepReadableCaptions) {
+  struct Road {
+    const char* script;
+    const char* button;
+  };
+  for (Road r : {Road{"tap cusBtn\nframes 3", "setBtn"},                             // 使用中
+                 Road{"net down\ntap dayBtn\nframes 3", "dayw.movep"}}) {           // 看视频
+    SCOPED_TRACE(r.button);
+    struct Size {
+      int w, h;
+    };
+    for (Size z : {Size{720, 1280}, Size{600, 800}}) {
+      driver.reset();
+      game.reset();
+      backend.reset();
+      start(true, z.w, z.h);
+      ASSERT_TRUE(run(std::string(kToPark) + "save set kpkp 0\n" + r.script));
+      Clip* b = find(r.button);
+      ASSERT_NE(b, nullptr);
+      ASSERT_LT(b->alpha, 0.5f) << "the button is not faded here";
+      Shot shot = shoot("faded");
+      SDL_Rect box = pixelRect(b);
+      std::map<Uint32, int> counts;
+      SDL_Color darkest{255, 255, 255, 255};
+      for (int y = box.y; y < box.y + box.h; ++y)
+        for (int x = box.x; x < box.x + box.w; ++x) {
+          SDL_Color c = shot.at(x, y);
+          ++counts[(Uint32(c.r) << 16) | (Uint32(c.g) << 8) | c.b];
+          if (c.r + c.g + c.b < darkest.r + darkest.g + darkest.b) darkest = c;
+        }
+      auto common = std::max_element(counts.begin(), counts.end(),
+                                     [](auto& a, auto& b) { return a.second < b.second; })->first;
+      SDL_Color bg{Uint8(common >> 16), Uint8(common >> 8), Uint8(common), 255};
+      EXPECT_GE(contrast(darkest, bg), 4.5) << z.w << "x" << z.h;
+    }
+  }
+}
+
+// Held down, a button darkens in its own shape: round park buttons stay round (the corner
+// of their box is untouched) and click buttons, answers among them, show it too; a finger
+// that slides off leaves the button as it was.
+TEST_F(DesktopRun, ThePressedLookFollowsTheButtonsShape) {
+  struct Road {
+    const char* script;  // from the park
+    const char* button;
+    float corner;  // a point this far into the box along both sides lies outside the shape (0: none does)
+  };
+  const std::string toTalk = "save set k2lev 1\nsave set oldtime 0\nwait 6000\nswipe k2Mc.app 320 400\n"
+                             "until k2a 5000\nframes 2\ntap bmae\ntap 1 1\ntap 1 1\ntap 1 1\ntap 1 1\n"
+                             "frames 3\nexpect visible room.talk.serect1Btn";
+  for (Road r : {Road{"frames 1", "cusBtn", 0.08f}, Road{"tap setupBtn\nframes 3", "setup.backBtn", 0.03f},
+                 Road{toTalk.c_str(), "room.talk.serect1Btn", 0}}) {
+    SCOPED_TRACE(r.button);
+    driver.reset();
+    game.reset();
+    backend.reset();
+    start();
+    ASSERT_TRUE(run(std::string(kToPark) + r.script));
+    Clip* b = find(r.button);
+    ASSERT_NE(b, nullptr);
+    backend->draw(true);
+    Shot idle = shoot("idle");
+    SDL_Rect box = pixelRect(b);
+    float gx, gy;
+    b->globalPos(gx, gy);
+    game->stage().pointerDown(gx + b->width / 2, gy + b->height / 2);
+    backend->draw(true);
+    Shot held = shoot("held");
+    auto sum = [](SDL_Color c) { return int(c.r) + int(c.g) + int(c.b); };
+    int mx = box.x + box.w / 2, my = box.y + box.h * 3 / 4;
+    EXPECT_LT(sum(held.at(mx, my)), sum(idle.at(mx, my)) - 30) << "held down, the button does not darken";
+    if (r.corner > 0) {
+      int kx = box.x + int(float(box.w) * r.corner), ky = box.y + int(float(box.h) * r.corner);
+      EXPECT_EQ(sum(idle.at(kx, ky)), sum(held.at(kx, ky))) << "the pressed look reaches the corner of the button's box";
+    }
+    game->stage().pointerMove(gx - 300, gy + 400);
+    game->stage().pointerUp(gx - 300, gy + 400);
+    backend->draw(true);
+    Shot after = shoot("after");
+    EXPECT_EQ(sum(after.at(mx, my)), sum(idle.at(mx, my))) << "the pressed look stayed after sliding off";
+  }
+}
+
 TEST_F(DesktopRun, AResizedWindowShowsTheWholePhoneScreen) {
   start(true, 720, 1280);
   ASSERT_TRUE(run(std::string(kToPark) + "frames 5"));
@@ -2019,6 +2127,8 @@ const std::vector<TextScreen>& textScreens() {
   static const std::vector<TextScreen> all = {
       {"park", "save set kpkp 1", "frames 3", {"聊天", "15:00"}, {"timcount", "dayBtn"}},
       {"parkNight", "save set kpkp 0", "frames 3", {"聊天"}, {"dayBtn"}},
+      {"settings", "", "tap setupBtn\nframes 3", {"设置", "声音：开", "改名"}, {"title"}},
+      {"settingsMuted", "save set soundd true", "tap setupBtn\nframes 3", {"设置", "声音：关"}, {"title"}},
       {"singleDraw", "", "tap gatyaBtn\nuntil gatya 2000\nframes 1\ntap g1btn\nframes 5", {"抽卡结果"}, {"rank"}},
       {"tenDraw", "", "tap gatyaBtn\nuntil gatya 2000\nframes 1\ntap g10btn\nwait 4000", {"稀有", "普通"},
        {"rank"}},

@@ -27,16 +27,21 @@ PressSkin::PressSkin(std::string name, std::string look) : Clip(std::move(name),
   labelState(1, "off");
   labelState(2, "on");
   mouseEnabled = false;
+  color = kPressedShade;
+  alpha = 0.4f;
 }
 
 void PressSkin::enterState(int n) {
   stop();
   listening_ = n == 2;
-  // The pressed look covers its button; idle, the skin shows nothing of its own.
-  if (n == 2 && parent())
+  // The pressed look is its button's own look drawn over it, dark and half clear, so it
+  // darkens the button in the button's shape; idle, the skin shows nothing of its own.
+  if (n == 2 && parent()) {
+    setLook(parent()->look());
     setSize(parent()->width, parent()->height);
-  else
+  } else {
     setSize(0, 0);
+  }
 }
 
 void PressSkin::MouseRollOutFunc() {
@@ -108,11 +113,30 @@ void ClickButton::arm(std::function<void()> onClick) {
     auto fn = fn_;
     if (fn) fn();
   });
+  // Held down, the button shows it: darker, in its own shape, until the finger lifts or
+  // slides off.
+  pressId_ = on(PointerKind::Press, [this](const PointerEvent&) { showPressed(true); });
+  releaseId_ = on(PointerKind::Release, [this](const PointerEvent&) { showPressed(false); });
+  outId_ = on(PointerKind::RollOut, [this](const PointerEvent&) { showPressed(false); });
 }
 
 void ClickButton::disarm() {
-  off(id_);
-  id_ = 0;
+  showPressed(false);
+  for (ListenerId* id : {&id_, &pressId_, &releaseId_, &outId_}) {
+    off(*id);
+    *id = 0;
+  }
+}
+
+void ClickButton::showPressed(bool down) {
+  if (down == pressed_) return;
+  pressed_ = down;
+  if (down) {
+    restColor_ = color;
+    color = ColorMul{restColor_.r * kPressedDim, restColor_.g * kPressedDim, restColor_.b * kPressedDim};
+  } else {
+    color = restColor_;
+  }
 }
 
 void ClickButton::playOff() {

@@ -20,6 +20,7 @@ void coverScreenBelow(Clip& window);
 // Entering "on" listens once for the pointer leaving the button; leaving shows "off".
 class PressSkin : public Clip {
  public:
+  static constexpr ColorMul kPressedShade{0.35f, 0.28f, 0.33f};
   explicit PressSkin(std::string name = "skin", std::string look = "skin");
   const char* kind() const override { return "PressSkin"; }
   // Called by the owner button when the pointer leaves it.
@@ -65,14 +66,20 @@ class ClickButton : public Clip {
   bool armed() const { return id_ != 0; }
   // Plays the button's "off" part (and its cue sound, if any).
   void playOff();
+  // Held down: drawn darker by this factor.
+  static constexpr float kPressedDim = 0.8f;
+  bool pressed() const { return pressed_; }
 
  protected:
   void enterState(int n) override;
 
  private:
+  void showPressed(bool down);
   std::string cue_;
   std::function<void()> fn_;
-  ListenerId id_ = 0;
+  ListenerId id_ = 0, pressId_ = 0, releaseId_ = 0, outId_ = 0;
+  bool pressed_ = false;
+  ColorMul restColor_;
 };
 
 // ScreenRoot's `eff2`: idle on state 1; played from state 2 it runs one state a frame, plays

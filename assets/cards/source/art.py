@@ -416,7 +416,7 @@ def lantern(s=1.0, c='#f28c8c', glow=True):
     return G(''.join(out), transform=T(0, 0, s))
 
 
-def kitten(s=1.0, c='#f0c08a', stripe='#d9955a', flip=False):
+def kitten(s=1.0, c='#f0c08a', stripe='#d9955a', flip=False, socks=None, collar=None):
     body = [ellipse(0, 16, 20, 13, c),
             path('M16 20 Q34 18 30 2', stroke=c, stroke_width=6, stroke_linecap='round'),
             circle(-12, -4, 15, c),
@@ -427,7 +427,10 @@ def kitten(s=1.0, c='#f0c08a', stripe='#d9955a', flip=False):
             circle(-17, -5, 2, EYE), circle(-7, -5, 2, EYE),
             path('M-14 0 l2 1.5 l2 -1.5', stroke=MOUTH, stroke_width=1.3, stroke_linecap='round'),
             path('M-24 0 l-7 -1 M-24 2 l-7 2 M-1 0 l7 -1 M-1 2 l7 2', stroke='#c9a27e', stroke_width=0.9),
-            ellipse(-10, 28, 5, 3, c), ellipse(6, 28, 5, 3, c)]
+            ellipse(-10, 28, 5, 3, socks or c), ellipse(6, 28, 5, 3, socks or c)]
+    if collar:
+        body.append(path('M-24 6 Q-12 14 1 6', stroke=collar, stroke_width=3.4, stroke_linecap='round') +
+                    circle(-11, 12.5, 2.8, '#f5c84a') + circle(-11, 13.2, 0.8, '#b98a2a'))
     return G(''.join(body), transform=T(0, 0, -s if flip else s, sy=s) if flip else T(0, 0, s))
 
 
@@ -658,6 +661,18 @@ def grass_tufts(seed, count, x0, y0, w, h, c='#8fcf9a'):
         return path(f'M{n(x - 5)} {n(y)} q2 -8 3 -12 M{n(x)} {n(y)} q0 -10 1 -15 M{n(x + 5)} {n(y)} q-1 -8 1 -11',
                     stroke=c, stroke_width=2.2, stroke_linecap='round')
     return scatter(seed, count, x0, y0, w, h, gt)
+
+
+def stall(c, s=1.0, level=1):
+    """One of the heroine's three carts as the park draws it (assets/looks/source/carts.py):
+    1 the bread cart, 2 the crepe cart, 3 the taiyaki cart; (0, 0) is the middle of its floor."""
+    import os
+    import sys
+    here = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'looks', 'source')
+    if here not in sys.path:
+        sys.path.insert(0, here)
+    import carts
+    return carts.cart_at(c, level, 0, 0, s)
 
 
 def food_cart(s=1.0, awning='#f29bb8'):

@@ -348,7 +348,7 @@ def card14():
         ellipse(520, 650, 16, 8, '#9fd8a8') + ellipse(340, 656, 12, 6, '#9fd8a8')
     stones = ''.join(ellipse(x, y, rx, ry, '#cfc9c0') for x, y, rx, ry in [(120, 740, 50, 16), (230, 700, 46, 14),
                                                                           (80, 660, 36, 12)])
-    boy = person(2, outfit='kimono', eyes='dot', mouth='smile', blush=0.9, look=-3,
+    boy = person(2, outfit='kimono', eyes='down', mouth='small', brows='worry', blush=0.9, look=-3,
                  arms=([(26, 70), (22, 90), (34, 100)], [(64, 70), (68, 90), (56, 100)]))
     moss = rect(0, 420, 600, 380, '#b8d8a0') + path('M0 420 Q300 400 600 420', stroke='#a8c890', stroke_width=10)
     scene = [bg, moon(490, 120, 26, '#fff6d6', '#f6e0d2'), wall, maple, moss, pond, stones,

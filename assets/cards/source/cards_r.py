@@ -214,7 +214,7 @@ def card7():
     return ''.join(scene), g
 
 
-# 8 和真 路边的小猫: crouched by the wall on the way home, feeding a stray kitten
+# 8 和真 路边的小猫: crouched by the wall on the way home with the cat in white socks; its collar says its home is near
 def card8():
     g, bg = grad_sky('s', [(0, '#f9c6a8'), (1, '#fde8d8')])
     wall = rect(0, 380, 600, 220, '#e8d8c8') + ''.join(rect(x + (40 if (y // 40) % 2 else 0), y, 78, 38, 'none', stroke='#d8c4b0',
@@ -229,7 +229,7 @@ def card8():
                rect(300, 270, 36, 36, '#fff3d0'), rect(352, 270, 36, 36, '#fff3d0'))
     road = rect(0, 600, 600, 200, '#d8cfc8') + path('M0 700 L600 700', stroke='#ffffff', stroke_width=5, stroke_dasharray='40 30')
     boxk = G(box_(120, 70, '#e3b98a', flap=False), path('M0 0 L-16 -24 L50 -24 L56 0 Z', fill='#f0cfa0'), transform=T(60, 560))
-    kit1 = G(kitten(1.5), transform=T(210, 612))
+    kit1 = G(kitten(1.5, socks='#ffffff', collar='#ef6f6f'), transform=T(210, 612))
     kit2 = G(kitten(1.0, '#ffffff', '#d8d0d8', flip=True), transform=T(100, 562))
     dish = ellipse(250, 636, 26, 7, '#8cc8ee') + ellipse(250, 632, 18, 4, '#fde8c0')
     boy = person(5, legs=[[(36, 104), (26, 112), (30, 128)], [(54, 104), (64, 112), (60, 128)]], eyes='happy', mouth='smile',
@@ -256,7 +256,7 @@ def card9():
     platform = rect(0, 560, 600, 240, '#d8d2e0') + rect(0, 560, 600, 14, '#f5d77a') + \
         ''.join(rect(x, 566, 30, 4, '#ffffff') for x in range(10, 600, 50))
     case = G(suitcase(90, 76, '#8cc8ee'), transform=T(360, 650))
-    boy = person(6, eyes='dot', mouth='smile', blush=1.0, look=2, tilt=4,
+    boy = person(6, eyes='down', mouth='small', brows='worry', blush=0.8, look=2, tilt=4,
                  arms=([(26, 70), (18, 88), (24, 100)], [(64, 70), (76, 90), (86, 104)]),
                  front=path('M22 64 L60 104', stroke='#6f5c9b', stroke_width=3) +
                  G(rect(-12, -10, 24, 22, '#6f5c9b', rx=6), transform=T(62, 104)))
@@ -374,7 +374,8 @@ def card14():
     trees = ''.join(G(poly([(0, -140), (50, -40), (-50, -40)], '#8aa8b8'), poly([(0, -100), (60, 0), (-60, 0)], '#7a98a8'),
                       path('M0 -140 L-24 -90 L24 -90 Z M0 -100 L-30 -50 L30 -50 Z', fill='#ffffff', opacity=0.9),
                       rect(-8, 0, 16, 24, '#8a7a6a'), transform=T(x, 560, s)) for x, s in [(70, 1.2), (530, 1.0), (460, 0.7)])
-    cart = G(food_cart(1.0), path('M-140 -164 L140 -164 L112 -220 L-112 -220 Z', fill='#ffffff', opacity=0.8),
+    # the taiyaki cart, snow on its awning
+    cart = G(stall(3, 1.0, 2), path('M-114 -163 Q0 -172 114 -163 L118 -154 Q0 -160 -118 -154 Z', fill='#ffffff', opacity=0.9),
              transform=T(180, 560, 0.9))
     glow = ellipse(180, 420, 160, 110, '#ffe0a8', opacity=0.35)
     soup = bowl(1.0, '#ffffff', '#f0a868', '#f5c07a', inner=circle(-10, -2, 5, '#9fd8a8') + circle(10, 0, 5, '#f28c5c'))
@@ -393,7 +394,7 @@ def card14():
 def card15():
     g, bg = grad_sky('s', [(0, '#f9c6c0'), (1, '#fde8d8')])
     page = G(rect(-70, -50, 140, 100, '#fffdf6'),
-             G(food_cart(0.28), transform=T(-22, 28)),
+             G(stall(3, 0.28), transform=T(-22, 28)),
              G(person('h', eyes='happy', legs='none', shadow=False), transform='translate(8 -46) scale(0.55)'),
              heart(40, -38, 0.9, '#f29bb8', 0.8), heart(54, -26, 0.6, '#f29bb8', 0.7),
              path('M-60 44 L60 44', stroke='#d9cdb8', stroke_width=1.5))

@@ -186,6 +186,6 @@ def card4():
                                                   (540, 120, '#8cc8ee')])
     scene = [sky, stars([(100, 60, 2), (300, 40, 3), (500, 70, 2)]), stands, floods, pitch, MID,
              circle(300, 260, 190, 'url(#halo)'),
-             hero(at(mate, 110, 760, 3.0), at(bro, 500, 770, 2.6), at(boy, 300, 790, 4.5)),
+             hero(at(mate, 110, 760, 3.0), at(bro, 500, 770, 2.6), at(boy, 300, 800, 4.1)),
              confetti, sparkle(300, 150, 18, '#ffffff'), sparkle(190, 200, 10, '#fff6d0'), sparkle(420, 190, 12, '#fff6d0')]
     return ''.join(scene), defs

@@ -223,7 +223,7 @@ def card5():
     park = path('M0 420 Q150 380 300 410 Q450 380 600 420 L600 800 L0 800 Z', fill='#5a6a8a') + \
         tree(60, 450, 1.6, '#6a7aa0', '#7a8ab0', '#5a5068') + tree(560, 440, 1.4, '#6a7aa0', '#7a8ab0', '#5a5068')
     ground = rect(0, 560, 600, 240, '#7a7090') + path('M0 560 Q300 540 600 560', stroke='#8a80a0', stroke_width=10)
-    cart = G(food_cart(1.0), transform=T(150, 520, 0.85))
+    cart = G(stall(3, 1.0, 3), transform=T(150, 520, 0.85))
     lights = string_lights(20, 300, 300, 300, 16, 8, colors=('#fff1a8', '#f7a8c4', '#a9d6f0'), r=5)
     lamp = G(path('M0 0 L0 -280', stroke='#4a4460', stroke_width=8), path('M-20 -280 L20 -280 L14 -310 L-14 -310 Z', fill='#4a4460'),
              circle(0, -270, 14, '#fff3b0'), circle(0, -270, 70, 'url(#cartglow)'), transform=T(500, 600))
@@ -260,7 +260,7 @@ def card6():
     painting = G(rect(0, 0, 190, 150, '#fff0d8'), circle(95, 90, 30, '#fff6c0'),
                  path('M0 96 Q50 70 95 90 Q140 66 190 90 L190 150 L0 150 Z', fill='#c8dcc0'),
                  path('M0 118 Q95 96 190 118 L190 150 L0 150 Z', fill='#a8d890'),
-                 G(food_cart(0.16), transform=T(70, 122)),
+                 G(stall(3, 0.16), transform=T(70, 122)),
                  G(person('h', legs='none', shadow=False, eyes='happy'), transform='translate(100 86) scale(0.32)'),
                  heart(150, 40, 1.0, '#f29bb8', 0.9), ''.join(circle(x, 136, 2.4, c) for x, c in
                                                               [(20, '#f7a8c4'), (40, '#fde68a'), (150, '#ffffff'), (170, '#f7a8c4')]))

@@ -178,10 +178,10 @@ def finish(rarity, scene, seed):
     d = []
     # where the people stand: the light behind them is centred a little above their middle
     px, py = _people_centre(people)
-    d.append(rad_grad('f-key', [(0, lc, 0.6 if lv >= 2 else 0.5), (0.45, lc, 0.22), (1, lc, 0)]))
+    d.append(rad_grad('f-key', [(0, lc, 0.5), (0.45, lc, 0.2), (1, lc, 0)]))
     d.append(lin_grad('f-air', [(0, lc, 0), (0.55, lc, 0.2), (1, lc, 0)]))
     d.append(rad_grad('f-src', [(0, '#ffffff', 0.95), (0.25, lc, 0.6), (1, lc, 0)]))
-    d.append(rad_grad('f-vig', [(0, '#000000', 0), (0.7, '#000000', 0), (1, '#2a1838', 0.16 + 0.06 * lv)],
+    d.append(rad_grad('f-vig', [(0, '#000000', 0), (0.65, '#000000', 0), (1, '#2a1838', 0.16 + 0.08 * lv)],
                       r='75%'))
     body = []
     # the far background, softened by distance (and, from SR, by the lens)
@@ -206,9 +206,9 @@ def finish(rarity, scene, seed):
     if lv >= 2 and people:
         rim = '#fff6dc' if lv == 3 else '#ffffff'
         d.append('<filter id="f-rim" x="-20%" y="-20%" width="140%" height="140%">'
-                 '<feMorphology in="SourceAlpha" operator="dilate" radius="2.5" result="grow"/>'
-                 f'<feGaussianBlur in="grow" stdDeviation="{3 + lv}" result="soft"/>'
-                 f'<feFlood flood-color="{rim}" flood-opacity="{0.8 if lv == 2 else 0.95}"/>'
+                 '<feMorphology in="SourceAlpha" operator="dilate" radius="2" result="grow"/>'
+                 '<feGaussianBlur in="grow" stdDeviation="2.2" result="soft"/>'
+                 f'<feFlood flood-color="{rim}" flood-opacity="0.85"/>'
                  '<feComposite in2="soft" operator="in" result="glow"/>'
                  '<feMerge><feMergeNode in="glow"/><feMergeNode in="SourceGraphic"/></feMerge></filter>')
         body.append(G(people, filter='url(#f-rim)'))
@@ -237,9 +237,16 @@ def finish(rarity, scene, seed):
                                      (0.5, '#ffd6f0', 0.34), (0.53, '#c8e8ff', 0.28), (0.58, '#ffffff', 0),
                                      (1, '#ffffff', 0)], x1='0%', y1='0%', x2='100%', y2='70%'))
         body.append(rect(0, 0, W, H, 'url(#f-grade)'))
-        body.append(circle(lx, ly, 200, 'url(#f-src)', opacity=0.22))
         body.append(rect(0, 0, W, H, 'url(#f-foil)'))
     body.append(rect(0, 0, W, H, 'url(#f-vig)'))
+    if lv >= 2:
+        # richer colour and a touch more contrast over the whole lit picture
+        d.append('<filter id="f-pop" x="0" y="0" width="100%" height="100%" color-interpolation-filters="sRGB">'
+                 f'<feColorMatrix type="saturate" values="{1.12 + 0.06 * (lv - 2)}"/>'
+                 '<feComponentTransfer><feFuncR type="linear" slope="1.06" intercept="-0.03"/>'
+                 '<feFuncG type="linear" slope="1.06" intercept="-0.03"/>'
+                 '<feFuncB type="linear" slope="1.06" intercept="-0.03"/></feComponentTransfer></filter>')
+        return ''.join(d), G(''.join(body), filter='url(#f-pop)')
     return ''.join(d), ''.join(body)
 
 

@@ -29,7 +29,7 @@ LIGHT = {
     'n7': ((480, 120, '#fff1c4'), 'leaves'), 'n8': ((300, 200, '#fff6e0'), 'room'),
     'n9': ((150, 150, '#fff3c0'), 'room'), 'n10': ((480, 120, '#fff1c4'), 'leaves'),
     'n11': ((300, 100, '#ffe6b0'), 'bokeh'), 'n12': ((450, 200, '#fff3d6'), 'room'),
-    'n13': ((300, 200, '#ffd9a0'), 'bokeh'), 'n14': ((150, 420, '#ffd9a0'), 'leaves'),
+    'n13': ((300, 200, '#ffd9a0'), 'bokeh'), 'n14': ((470, 440, '#ffd9a0'), 'leaves'),
     'n15': ((450, 180, '#fff3d6'), 'room'), 'n16': ((300, 80, '#ffe6b0'), 'room'),
     'n17': ((480, 120, '#fff1c4'), 'flowers'), 'n18': ((150, 400, '#ffe6b0'), 'room'),
     'n19': ((480, 100, '#fff1c4'), 'grass'), 'n20': ((300, 100, '#eef4ff'), 'rain'),
@@ -46,7 +46,7 @@ LIGHT = {
     'sr3': ((150, 150, '#fff3d6'), 'room'), 'sr4': ((300, 60, '#fff3c0'), 'confetti'),
     'ssr1': ((450, 150, '#e8eeff'), 'bokeh'), 'ssr2': ((450, 120, '#fff0f4'), 'petals'),
     'ssr3': ((300, 380, '#fff3c0'), 'sparks'), 'ssr4': ((450, 150, '#fff3d0'), 'room'),
-    'ssr5': ((160, 400, '#ffe0a8'), 'bokeh'), 'ssr6': ((480, 260, '#ffd9a0'), 'flowers'),
+    'ssr5': ((500, 330, '#ffe0a8'), 'bokeh'), 'ssr6': ((480, 260, '#ffd9a0'), 'flowers'),
 }
 COUNTS = {'n': 21, 'r': 15, 'sr': 4, 'ssr': 6}
 MODULES = {'n': cards_n, 'r': cards_r, 'sr': cards_sr, 'ssr': cards_ssr}

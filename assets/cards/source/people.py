@@ -582,6 +582,9 @@ def _own_torso(who, b, apron=True):
 
 ROBES = ('kimono', 'yukata', 'formal2')
 
+# how much longer than boy 1's a standing boy's legs are, in figure units (his portraits' builds)
+LEG_LIFT = {2: 6, 3: -10, 4: 18, 5: -5, 6: 6}
+
 
 def person(who, arms=None, legs='stand', eyes='own', mouth='own', brows='own', look=0, blush=1.0,
            tilt=0, outfit=None, behind='', front='', hands_front='', hat=None, back=False,
@@ -607,6 +610,11 @@ def person(who, arms=None, legs='stand', eyes='own', mouth='own', brows='own', l
         if outfit in ('jersey', 'bball'):
             b.update(bare_legs=True, socks='#ffffff')
     al, ar = arms if arms else (STD_L, STD_R)
+    # standing, his legs are as long as his build has them (boy 4 the tallest, boy 3 the
+    # smallest), and everything above the hips is lifted or lowered to match
+    lift = LEG_LIFT.get(who, 0) if legs in ('stand', 'walk') and outfit not in ROBES and not back else 0
+    if lift:
+        b['legs_top'] = b.get('legs_top', 100) - lift
     cuff = b.get('cuff')
     stripe = b.get('stripe')
     shade = b['shade']
@@ -637,8 +645,10 @@ def person(who, arms=None, legs='stand', eyes='own', mouth='own', brows='own', l
     if arms_behind:
         for a in arms_behind:
             out.append(arm(a, sleeve, b['sleeve_w'], shade, cuff, stripe))
+    upper_from = len(out)
     if outfit not in ROBES:
         out.append(legs_of(legs, b, who))
+        upper_from = len(out)
         if who == 'h' and outfit not in ('dress',):
             out.append(path('M22 104 L68 104 L74 120 L16 120 Z', fill=b['bottom']))
     elif legs != 'none':
@@ -671,7 +681,16 @@ def person(who, arms=None, legs='stand', eyes='own', mouth='own', brows='own', l
         if a:
             out.append(arm(a, sleeve, b['sleeve_w'], shade, cuff, stripe))
     out.append(front)
-    body = ''.join(out)
+    if lift:
+        # the shadow, what is behind him and the hair behind the head stay with the legs'
+        # order: only the upper body moves
+        before = out[:upper_from]
+        legs_part = before.pop()
+        lifted = G(''.join(before[1:]) if shadow else ''.join(before), transform=f'translate(0 {n(-lift)})')
+        body = (before[0] if shadow else '') + lifted + legs_part + \
+            G(''.join(out[upper_from:]), transform=f'translate(0 {n(-lift)})')
+    else:
+        body = ''.join(out)
     s = b['build'] if build is None else build
     if s != 1:
         body = G(body, transform=f'translate(45 146) scale({s:g}) translate(-45 -146)')

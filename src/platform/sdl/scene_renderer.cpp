@@ -187,7 +187,14 @@ void SceneRenderer::drawClip(const Clip* c, const Paint& parent, const Clip* foc
   }
   bool caret = c == focus && c->editable() && caretOn;
   if (!c->text().empty() || !c->composition.empty() || caret) {
-    drawText(c, box, p.frame, p.sy, p, textBase, caret, captionCentered);
+    // A faded clip (a disarmed button at 0.3) fades its look but not its caption.
+    if (c->alpha < 0.5f) {
+      Paint tp = p;
+      tp.alpha = parent.alpha;
+      drawText(c, box, p.frame, p.sy, tp, kDisabledText, caret, captionCentered);
+    } else {
+      drawText(c, box, p.frame, p.sy, p, textBase, caret, captionCentered);
+    }
     any = true;
   }
   if (any) ++drawn_;

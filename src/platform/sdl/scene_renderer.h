@@ -54,6 +54,9 @@ class SceneRenderer {
   const std::vector<DrawnText>& drawnTexts() const { return texts_; }
 
   static constexpr SDL_Color kTextColor{74, 56, 72, 255};
+  // The caption of a faded (disabled) button: drawn unfaded in this dark grey, so it keeps a
+  // contrast of at least 4.5:1 on the pale panels the faded button lets show through.
+  static constexpr SDL_Color kDisabledText{92, 77, 88, 255};
   static constexpr SDL_Color kBackdrop{243, 233, 239, 255};
   static constexpr SDL_Color kBars{40, 34, 44, 255};
 
