@@ -250,19 +250,24 @@ def finish(rarity, scene, seed):
     return ''.join(d), ''.join(body)
 
 
+LIFT = re.compile(r'(?:<g transform="[^"]*">)?<!--lift (-?[0-9.]+)-->')
 NUM = re.compile(r'translate\(([-0-9.]+) ([-0-9.]+)\) scale\(([-0-9.]+)(?: ([-0-9.]+))?\) translate\(-45 -146\)')
 
 
 def head_of(scene):
-    """Where the head of the largest figure among the card's people is (for its thumbnails)."""
+    """Where the head of the largest figure among the card's people is, and its height above
+    that point (for its thumbnails)."""
     m = FIG.search(scene)
     people = scene[m.end():].partition('<!--/fig-->')[0] if m else scene
     best = None
     for f in NUM.finditer(people):
         x, y, s = float(f.group(1)), float(f.group(2)), abs(float(f.group(4) or f.group(3)))
+        lift = LIFT.match(people, f.end() + 2)
+        up = 110 + (float(lift.group(1)) if lift else 0)
         if best is None or s > best[2]:
-            best = (x, y - 110 * s, s)
-    return (300, 330) if best is None else (round(best[0]), round(best[1]))
+            best = (x, y - up * s, s)
+    # the head's centre and how far its hair reaches above it
+    return (300, 330, 90) if best is None else (round(best[0]), round(best[1]), round(28 * best[2] * 1.03))
 
 
 def _people_centre(people):
