@@ -856,6 +856,16 @@ TEST_F(LookLibraryTest, EveryShippedLookRasterises) {
   EXPECT_GT(count, 20);
 }
 
+// The settings panel's sound switch has a drawing for each of its states, and they differ.
+TEST_F(LookLibraryTest, TheSoundSwitchIsDrawnOnAndOff) {
+  LookLibrary looks(renderer, fs::path(VELMORA_ASSET_DIR) / "looks");
+  const LookLibrary::Svg* on = looks.find("btn.mute", 1, "on");
+  const LookLibrary::Svg* muted = looks.find("btn.mute", 2, "muted");
+  ASSERT_NE(on, nullptr);
+  ASSERT_NE(muted, nullptr) << "the muted switch falls back to a plain panel";
+  EXPECT_NE(on->bytes, muted->bytes);
+}
+
 TEST_F(LookLibraryTest, EveryTutorialCaptionHasAPictureOfItsOwn) {
   LookLibrary looks(renderer, fs::path(VELMORA_ASSET_DIR) / "looks");
   std::set<std::string> pictures;
@@ -2117,6 +2127,8 @@ const std::vector<TextScreen>& textScreens() {
   static const std::vector<TextScreen> all = {
       {"park", "save set kpkp 1", "frames 3", {"聊天", "15:00"}, {"timcount", "dayBtn"}},
       {"parkNight", "save set kpkp 0", "frames 3", {"聊天"}, {"dayBtn"}},
+      {"settings", "", "tap setupBtn\nframes 3", {"设置", "声音：开", "改名"}, {"title"}},
+      {"settingsMuted", "save set soundd true", "tap setupBtn\nframes 3", {"设置", "声音：关"}, {"title"}},
       {"singleDraw", "", "tap gatyaBtn\nuntil gatya 2000\nframes 1\ntap g1btn\nframes 5", {"抽卡结果"}, {"rank"}},
       {"tenDraw", "", "tap gatyaBtn\nuntil gatya 2000\nframes 1\ntap g10btn\nwait 4000", {"稀有", "普通"},
        {"rank"}},

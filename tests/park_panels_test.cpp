@@ -397,6 +397,11 @@ TEST_F(Prompts, TappingThroughTheLineOffersTheDayVideo) {
   h.runMs(1100);
   auto* p = h.findAs<vm::WatchTogetherPrompt>("movedou");
   ASSERT_EQ(p->stateLabel(), "k2");
+  // While the line types, the panel holds just the portrait, with a margin round it.
+  EXPECT_LE(p->width, p->kya()->width + 80);
+  EXPECT_LE(p->height, p->kya()->y + p->kya()->height + 40);
+  EXPECT_GE(p->kya()->x, 0);
+  EXPECT_LE(p->kya()->x + p->kya()->width, p->width);
   h.frames(2);
   h.releaseAnywhere();  // completes the line
   EXPECT_EQ(p->stateLabel(), "k2");
@@ -405,6 +410,11 @@ TEST_F(Prompts, TappingThroughTheLineOffersTheDayVideo) {
   EXPECT_TRUE(box->whole());
   h.releaseAnywhere();
   ASSERT_EQ(p->stateLabel(), "end");
+  for (vm::Clip* c : {static_cast<vm::Clip*>(p->serect4Btn()), static_cast<vm::Clip*>(p->serect5Btn()), p->kya()}) {
+    EXPECT_GE(c->x, 0) << c->name();
+    EXPECT_LE(c->x + c->width, p->width) << c->name();
+    EXPECT_LE(c->y + c->height, p->height) << c->name();
+  }
   EXPECT_EQ(adCalls("prepareVideo", "baitian"), 1);
   ASSERT_TRUE(p->serect4Btn()->armed());
   int clicks = effects("ClickSE");

@@ -57,7 +57,8 @@ bool readScreen(const std::string& val, int& w, int& h) {
          h <= kMaxScreenSide;
 }
 
-// An option's value: none given is an error of its own.
+// An option that takes a value, named `typeName` in the help. CLI11 lets the value be
+// missing, so that parseOptions reports a missing one in the options' own words.
 CLI::Option* valued(CLI::Option* opt, const char* typeName) { return opt->type_name(typeName)->expected(0, 1); }
 
 // The whole command line: every option with its text, its value's check and where it goes.

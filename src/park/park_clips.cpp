@@ -162,6 +162,8 @@ void TalkCounter::update() {
     str = "00:00";
   }
   timcount_->setText(str);
+  // With every talk left there is nothing to wait for: the clock is not shown.
+  timcount_->visible = p->kpkp < 3;
 }
 
 ParkBounce::ParkBounce() : Clip("bounce", "ind") {

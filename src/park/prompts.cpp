@@ -14,7 +14,7 @@
 namespace vm {
 
 namespace {
-constexpr float kW = 600, kH = 560;
+constexpr float kW = 600, kH = 560, kMargin = 30;
 
 // What each boy says, in his own voice.
 const char* const kInvitation[6] = {
@@ -68,11 +68,18 @@ void WatchTogetherPrompt::enterState(int n) {
     return;
   }
   Layout l = Layout::read(stage()->save());
+  // Sized to what it holds: the portrait alone while the line is typed below it, the
+  // portrait, the line and the two answers at the end.
+  float w = n <= 8 ? kya_->width + 2 * kMargin : kW;
+  float h = n <= 8 ? kya_->y + kya_->height + kMargin : kH;
+  setPos((640 - w) / 2, 120);
+  setSize(w, h);
+  kya_->x = (w - kya_->width) / 2;
   if (n <= 8) {
     myData = invitationLine(n - 2);
     auto* box = add<EndingTextBox>("text2Box");
     box->y = float(l.textBoxY() - y);
-    box->x = (kW - box->width) / 2;
+    box->x = (640 - box->width) / 2 - x;
     return;
   }
   // "end": the answer. The video button waits for the network.

@@ -34,6 +34,16 @@ void SettingsPanel::enterState(int n) {
   form = NameForm{};
   if (n != 1) coverScreenBelow(*this);
   SaveStore& so = s.save();
+  if (n != 1) {
+    // The header band's title.
+    auto* title = add<Clip>("title", "");
+    title->setPos(0, 8);
+    title->setSize(kPanelW, 62);
+    title->setText(n == 3 ? "改名" : "设置");
+    title->fontSize = 30;
+    title->align = "center";
+    title->mouseEnabled = false;
+  }
   if (n == 2) {
     parentObject = rootOf(this);
     myuBtn = add<Clip>("myuBtn", "btn.mute");
