@@ -32,7 +32,7 @@ set(VELMORA_SYSTEM_HEADERS
   "curl|curl/*|platform/sdl"
   "fontconfig|fontconfig/*|platform/sdl"
   "stb|stb_*.h|platform"                                   # the picture decoder
-  "POSIX|unistd.h fcntl.h spawn.h sys/*|platform platform/sdl"  # files on disk, the browser helper
+  "POSIX|unistd.h fcntl.h spawn.h pwd.h sys/*|platform platform/sdl"  # files on disk, the browser helper
   "nlohmann-json|nlohmann/*|platform platform/headless platform/sdl shell boys park talks scenes cards app"
   "CLI11|CLI/*|app")
 

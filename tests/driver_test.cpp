@@ -337,6 +337,20 @@ TEST_F(DriverTest, TimesPastWhatTheClockKeepsFailTheLine) {
   EXPECT_EQ(stage->nowMs(), vm::kLatestWallClockMs);
 }
 
+// The record never holds what its loader would refuse: a value nested deeper than a save
+// file may hold fails the line and is not stored.
+TEST_F(DriverTest, SaveSetRefusesAValueNestedDeeperThanAFileMayHold) {
+  auto lists = [](int n) { return std::string(size_t(n), '[') + std::string(size_t(n), ']'); };
+  const int most = vm::SaveStore::kMaxNesting - 1;  // the record itself is the first level
+  ASSERT_TRUE(run("save set fits " + lists(most))) << driver->error();
+  EXPECT_NE(save.raw("fits"), nullptr);
+  std::string msg = failure("save set deep {\"a\": " + lists(most) + "}", 1);
+  EXPECT_NE(msg.find("save set 'deep': the value nests more than 15 levels"), std::string::npos) << msg;
+  EXPECT_EQ(save.raw("deep"), nullptr);
+  msg = failure("save set deeper " + lists(100000), 1);
+  EXPECT_NE(msg.find("nests more than"), std::string::npos) << msg;
+}
+
 TEST_F(DriverTest, UntilGivesUpAtItsLimitNamingTheScreenShown) {
   EXPECT_EQ(failure("frames 1\nuntil init 500", 2), "expected screen \"init\" within 500 ms, got \"launch\"");
   EXPECT_EQ(stage->runningMs(), 533);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <limits>
+#include <random>
 #include <set>
 #include <sstream>
 
@@ -429,6 +430,75 @@ TEST_F(SaveDir, RecordsNestedUpToTheLimitLoad) {
   EXPECT_TRUE(brokenFiles(dir_).empty());
 }
 
+// Random records within the writer's rules (any text in keys and values, every kind of
+// number, lists and maps up to the deepest a file may hold) load back equal; the writer
+// refuses a value one level deeper, and the file still loads.
+TEST_F(SaveDir, RandomRecordsWithinTheWritersRulesLoadBackEqual) {
+  std::mt19937_64 rng(20270103);
+  auto pick = [&rng](int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(rng)); };
+  auto text = [&] {
+    static const char* parts[] = {"a", "Z", "0", " ", "\"", "\\", "/", "\n", "\t", "\x01",
+                                  "樱", "小明", "😀", "é", "\x7f", "{", "]", ":", ","};
+    std::string s;
+    for (int i = pick(8); i > 0; --i) s += parts[pick(int(std::size(parts)))];
+    return s;
+  };
+  std::function<json(int)> value = [&](int room) -> json {
+    switch (pick(room > 0 ? 9 : 7)) {
+      case 0: return nullptr;
+      case 1: return pick(2) == 1;
+      case 2: return std::int64_t(rng());
+      case 3: return std::uint64_t(rng());
+      case 4: {
+        double d = std::ldexp(double(rng() >> 11), pick(200) - 100) * (pick(2) ? -1 : 1);
+        return d;
+      }
+      case 5: return text();
+      case 6: return pick(1000) - 500;
+      case 7: {
+        json a = json::array();
+        for (int i = pick(4); i > 0; --i) a.push_back(value(room - 1));
+        return a;
+      }
+      default: {
+        json o = json::object();
+        for (int i = pick(4); i > 0; --i) o[text()] = value(room - 1);
+        return o;
+      }
+    }
+  };
+  // A value as deep as allowed: lists and maps `levels` deep.
+  auto deepest = [](int levels) {
+    json v = 1;
+    for (int i = 0; i < levels; ++i) v = (i % 2) ? json{{"k", v}} : json::array({v});
+    return v;
+  };
+  const int most = SaveStore::kMaxNesting - 1;
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    json record = json::object();
+    {
+      SaveStore store = open();
+      for (int i = pick(12); i >= 0; --i) {
+        std::string key = text();
+        json v = pick(6) == 0 ? deepest(most) : value(most - 1);
+        ASSERT_TRUE(store.set(key, v));
+        record[key] = v;
+      }
+      EXPECT_FALSE(store.set("too_deep", deepest(most + 1)));
+      ASSERT_TRUE(pick(2) ? store.flush() : store.flushDurable());
+      EXPECT_EQ(store.all(), record);
+    }
+    warnings_.clear();
+    SaveStore again = open();
+    EXPECT_TRUE(warnings_.empty()) << allWarnings();
+    EXPECT_EQ(again.all(), record);
+    EXPECT_EQ(again.all().dump(), record.dump());  // kinds of number too
+  }
+}
+
 TEST_F(SaveDir, ASecondBrokenFileInTheSameSecondGetsItsOwnName) {
   writeBytes(file_, "{");
   { SaveStore s = open(); }
@@ -481,6 +551,24 @@ TEST_F(SaveDir, AFailedWriteLeavesTheFileWholeAndIsToldUntilAWriteWorks) {
   EXPECT_FALSE(store.writeFailing());
   EXPECT_EQ(told, (std::vector<bool>{true, false}));
   EXPECT_EQ(open().getInt("coin"), 2);
+}
+
+// A folder where the backup goes: the record saves, the folder is left as it is, and the
+// player hears of it once.
+TEST_F(SaveDir, AFolderInTheBackupsPlaceIsReportedOnce) {
+  writeBytes(file_, R"({"coin": 1})");
+  fs::create_directory(dir_ / "save.json.bak");
+  SaveStore store = open();
+  for (int coin = 2; coin < 6; ++coin) {
+    store.set("coin", coin);
+    ASSERT_TRUE(coin % 2 ? store.flushDurable() : store.flush()) << allWarnings();
+  }
+  ASSERT_EQ(warnings_.size(), 1u) << allWarnings();
+  EXPECT_THAT(warnings_[0], AllOf(HasSubstr("save.json.bak"), HasSubstr("no backup")));
+  EXPECT_TRUE(fs::is_directory(dir_ / "save.json.bak"));
+  EXPECT_EQ(open().getInt("coin"), 5);
+  for (const auto& e : fs::directory_iterator(dir_))
+    EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
 }
 
 TEST_F(SaveDir, AFileThatCannotBeReadIsNeverWrittenOver) {
@@ -540,6 +628,26 @@ TEST_F(SaveDir, ALinkedSaveFileIsWrittenThroughToItsTarget) {
     EXPECT_TRUE(brokenFiles(dir_).empty());
     EXPECT_EQ(brokenFiles(dir_ / "elsewhere").size(), std::string(c.name) == "broken_target" ? 1u : 0u);
     EXPECT_EQ(SaveStore(file_, [](const std::string&) {}).getInt("coin"), 100);
+  }
+}
+
+// A save.json linked into a folder that is not there (a disk not mounted) is refused like
+// an unreadable file, and no folder is made along the link, not even by a later flush.
+TEST_F(SaveDir, ALinkIntoAMissingFolderIsRefusedAndMakesNoFolder) {
+  const std::string targets[] = {"disk/velmora/save.json", (dir_ / "disk" / "save.json").string()};
+  for (const std::string& to : targets) {
+    SCOPED_TRACE(to);
+    fs::remove(file_);
+    fs::create_symlink(to, file_);
+    warnings_.clear();
+    SaveStore store = open();
+    EXPECT_EQ(store.refusal(), SaveStore::Refusal::Unreadable);
+    EXPECT_THAT(allWarnings(), HasSubstr("saving is off"));
+    store.set("coin", 1);
+    EXPECT_FALSE(store.flush());
+    EXPECT_FALSE(store.flushDurable());
+    EXPECT_FALSE(fs::exists(dir_ / "disk"));
+    EXPECT_EQ(fs::read_symlink(file_).string(), to);
   }
 }
 

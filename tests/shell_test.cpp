@@ -232,6 +232,9 @@ TEST(Title, ASaveRecordThatCannotBeReadIsNoticedOnTheTitle) {
          fs::create_symlink("save.json", d / "b");
        },
        true, true, unreadable, "saving is off"},
+      {"a_link_into_a_disk_not_mounted",
+       [](const fs::path& d) { fs::create_symlink("/nonexistent-disk/velmora/save.json", d / "save.json"); }, true,
+       true, unreadable, "saving is off"},
       // Broken but readable: set aside, and saving goes on.
       {"broken", [](const fs::path& d) { std::ofstream(d / "save.json") << "{\"coin\": "; }, false, false,
        unreadable, "kept as"},

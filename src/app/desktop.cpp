@@ -27,7 +27,8 @@ int runDesktop(const AppOptions& o) {
   cfg.scripted = scripted;
   sdl::parseRendererChoice(o.renderer, cfg.renderer);  // checked with the command line
   // The player's launches show their first frame from the looks the last one kept.
-  if (!scripted) cfg.frameCache = defaultCacheDir() / "first-frame";
+  if (std::filesystem::path cache = defaultCacheDir(); !scripted && !cache.empty())
+    cfg.frameCache = cache / "first-frame";
   // The game's data beside the executable (or in $VELMORA_ASSETS); without it the window
   // would show empty panels, so the game stops and says where it looked.
   sdl::GameData data;
@@ -67,6 +68,11 @@ int runDesktop(const AppOptions& o) {
   go.stage.startMs = effectiveStartMs(o);
   // A script never touches the player's own record unless given a folder.
   go.saveDir = !o.saveDir.empty() ? o.saveDir : scripted ? std::filesystem::path() : defaultSaveDir();
+  if (!scripted && go.saveDir.empty()) {
+    std::cerr << "velmora: no folder for the save: HOME is not set and the user has no home in the password "
+                 "database (set HOME or XDG_DATA_HOME, or give --save-dir); saving is off\n";
+    go.saveNowhere = true;
+  }
   go.trace = o.trace;
   go.cardHost = cardHost;
   Game game(go, backend->services());

@@ -255,7 +255,9 @@ void Driver::cmdSave(Args& a) {
   if (op != "set") fail("unknown save command '" + op + "' (set KEY JSON)");
   std::string key = a.text("a record key");
   nlohmann::json v = a.json("the value");
-  stage_.save().set(key, v);
+  if (!stage_.save().set(key, std::move(v)))
+    fail("save set " + quote(key) + ": the value nests more than " + std::to_string(SaveStore::kMaxNesting - 1) +
+         " levels of lists and maps, deeper than a save file may hold");
   if (!stage_.save().flush()) fail("the save record could not be written");
 }
 

@@ -7,22 +7,35 @@
 
 namespace vm {
 
+namespace {
+
+// An XDG folder variable counts only when it holds an absolute path; a relative one is
+// ignored, as the XDG rules say.
+std::filesystem::path xdgFolder(const char* name) {
+  const char* x = std::getenv(name);
+  if (!x || *x != '/') return {};
+  return x;
+}
+
+}  // namespace
+
 std::filesystem::path defaultSaveDir() {
-  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::filesystem::path(x) / "velmora";
-  if (const char* h = std::getenv("HOME"); h && *h)
-    return std::filesystem::path(h) / ".local" / "share" / "velmora";
-  return std::filesystem::path(".velmora");
+  if (auto x = xdgFolder("XDG_DATA_HOME"); !x.empty()) return x / "velmora";
+  if (auto h = userHomeFolder(); !h.empty()) return h / ".local" / "share" / "velmora";
+  return {};
 }
 
 std::filesystem::path defaultCacheDir() {
-  if (const char* x = std::getenv("XDG_CACHE_HOME"); x && *x) return std::filesystem::path(x) / "velmora";
-  if (const char* h = std::getenv("HOME"); h && *h) return std::filesystem::path(h) / ".cache" / "velmora";
-  return std::filesystem::path(".velmora-cache");
+  if (auto x = xdgFolder("XDG_CACHE_HOME"); !x.empty()) return x / "velmora";
+  if (auto h = userHomeFolder(); !h.empty()) return h / ".cache" / "velmora";
+  return {};
 }
 
 Game::Game(GameOptions opt, Services backend) : opt_(std::move(opt)) {
   if (!opt_.cardHost.empty()) setCardHost(opt_.cardHost);
-  if (opt_.saveDir.empty())
+  if (opt_.saveNowhere)
+    save_ = std::make_unique<SaveStore>(SaveStore::Refusal::NoFolder);
+  else if (opt_.saveDir.empty())
     save_ = std::make_unique<SaveStore>();
   else
     save_ = std::make_unique<SaveStore>(opt_.saveDir / "save.json");

@@ -19,6 +19,8 @@ struct GameOptions {
   StageConfig stage;
   // Folder of the save record; empty keeps the record in memory only (tests).
   std::filesystem::path saveDir;
+  // There is no folder for the record (no home): it stays in memory and saving is off.
+  bool saveNowhere = false;
   bool trace = false;
   // The card host for this run; empty keeps the build's (the bundled card folder).
   std::string cardHost;
@@ -26,9 +28,11 @@ struct GameOptions {
 };
 
 // The per-user data folder named by the application ID ($XDG_DATA_HOME/velmora or
-// ~/.local/share/velmora).
+// ~/.local/share/velmora); empty when there is no home. A relative XDG_DATA_HOME or
+// XDG_CACHE_HOME is ignored.
 std::filesystem::path defaultSaveDir();
-// The per-user cache folder ($XDG_CACHE_HOME/velmora, else ~/.cache/velmora).
+// The per-user cache folder ($XDG_CACHE_HOME/velmora, else ~/.cache/velmora); empty when
+// there is no home.
 std::filesystem::path defaultCacheDir();
 
 class Game {

@@ -1,6 +1,7 @@
 #include "platform/save_store.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -17,6 +19,7 @@
 #include <mutex>
 #include <sstream>
 #include <system_error>
+#include <vector>
 
 namespace vm {
 namespace fs = std::filesystem;
@@ -70,6 +73,21 @@ bool nestedDeeperThan(std::string_view text, int limit) {
     } else if ((c == ']' || c == '}') && depth > 0) {
       --depth;
     }
+  }
+  return false;
+}
+
+// Whether a value nests maps and lists more than `limit` levels deep (the value itself being
+// the first level when it is one). Walks with its own stack: a value of any depth is
+// measured without recursion.
+bool valueDeeperThan(const json& v, int limit) {
+  std::vector<std::pair<const json*, int>> todo{{&v, 1}};
+  while (!todo.empty()) {
+    auto [j, depth] = todo.back();
+    todo.pop_back();
+    if (!j->is_structured()) continue;
+    if (depth > limit) return true;
+    for (const json& child : *j) todo.push_back({&child, depth + 1});
   }
   return false;
 }
@@ -199,6 +217,19 @@ int FileOps::rename(const char* from, const char* to) { return ::rename(from, to
 int FileOps::link(const char* from, const char* to) { return ::link(from, to); }
 int FileOps::unlink(const char* path) { return ::unlink(path); }
 
+fs::path userHomeFolder() {
+  if (const char* h = std::getenv("HOME"); h && *h == '/') return h;
+  // No usable HOME: the user's entry in the password database.
+  long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buf(size > 0 ? size_t(size) : 16384);
+  passwd pw{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(::getuid(), &pw, buf.data(), buf.size(), &found) == 0 && found && found->pw_dir &&
+      found->pw_dir[0] == '/')
+    return found->pw_dir;
+  return {};
+}
+
 FileOps& FileOps::system() {
   static FileOps ops;
   return ops;
@@ -230,6 +261,14 @@ SaveStore::SaveStore(fs::path file, Warn warn, FileOps* ops) : file_(std::move(f
       return;
     }
     file_ = (target.is_absolute() ? target : file_.parent_path() / target).lexically_normal();
+    linked_ = true;
+  }
+  // A link into a folder that is not there (a disk not mounted) is not followed: making the
+  // folders along it would put the record where the player will not find it again.
+  if (linked_ && !fs::is_directory(file_.parent_path().empty() ? fs::path(".") : file_.parent_path(), ec)) {
+    warn_("save file is a link to " + file_.string() + ", whose folder does not exist; saving is off");
+    refusal_ = Refusal::Unreadable;
+    return;
   }
   // One process at a time writes the record: a second one would overwrite the first one's
   // progress with its own. It reads the record and saves nothing.
@@ -263,6 +302,8 @@ fs::path SaveStore::tempName(const char* suffix) {
 }
 
 SaveStore::SaveStore() : warn_([](const std::string&) {}) {}
+
+SaveStore::SaveStore(Refusal why) : warn_([](const std::string&) {}), refusal_(why) {}
 
 void SaveStore::load(bool readOnly) {
   const fs::path bak = withSuffix(file_, ".bak");
@@ -429,7 +470,14 @@ const json* SaveStore::raw(std::string_view key) const {
   return it == data_.end() ? nullptr : &*it;
 }
 
-void SaveStore::set(std::string_view key, json value) {
+bool SaveStore::set(std::string_view key, json value) {
+  // The record is the first level, so a value may take the rest; deeper, the next launch
+  // would refuse the file.
+  if (valueDeeperThan(value, kMaxNesting - 1)) {
+    warn_("value for save key \"" + std::string(key) + "\" nests more than " + std::to_string(kMaxNesting - 1) +
+          " levels deep; not stored");
+    return false;
+  }
   json k = std::string(key);
   if (repairUtf8(k)) warn_("save key is not valid UTF-8; bad bytes replaced");
   if (repairUtf8(value)) {
@@ -440,6 +488,7 @@ void SaveStore::set(std::string_view key, json value) {
   json& slot = data_[name];
   slot = std::move(value);
   if (observer_) observer_(name, slot);
+  return true;
 }
 
 void SaveStore::setObserver(Observer obs) { observer_ = std::move(obs); }
@@ -506,13 +555,20 @@ void SaveStore::keepAsBackup() {
     std::error_code ec;
     have = fs::copy_file(file_, bakTmp, fs::copy_options::overwrite_existing, ec) && syncFile(bakTmp);
   }
-  if (have && ops_->rename(bakTmp.c_str(), bak.c_str()) == 0)
+  if (have && ops_->rename(bakTmp.c_str(), bak.c_str()) == 0) {
     keepMain_ = false;
-  else if (have)
-    ops_->unlink(bakTmp.c_str());
+    return;
+  }
+  int why = errno;
+  if (have) ops_->unlink(bakTmp.c_str());
+  if (have && why == EISDIR && !bakWarned_) {
+    bakWarned_ = true;
+    warn_("a folder named " + bak.string() + " is in the way; no backup of the save can be kept");
+  }
 }
 
 bool SaveStore::write(bool durable) {
+  if (refusal_ == Refusal::NoFolder) return false;
   if (file_.empty()) return true;  // in-memory record
   if (refusal_ != Refusal::NotRefused) {
     flushFailed(refusal_ == Refusal::InUse ? "another velmora process is using it" : "an unreadable file is in the way");
@@ -536,8 +592,8 @@ bool SaveStore::write(bool durable) {
     tmp = tempName(".tmp");  // a leftover of an earlier process with the same id
     fd = ops_->open(tmp.c_str(), flags, 0644);
   }
-  if (fd < 0 && errno == ENOENT) {
-    fs::create_directories(dir, ec);  // the folder went away while we ran
+  if (fd < 0 && errno == ENOENT && !linked_) {
+    fs::create_directories(dir, ec);  // the save folder went away while we ran
     fd = ops_->open(tmp.c_str(), flags, 0644);
   }
   if (fd < 0) {

@@ -36,6 +36,10 @@ class FileOps {
   static FileOps& system();
 };
 
+// The user's home folder: $HOME when it is an absolute path, else the user's entry in the
+// password database; empty when neither gives one.
+std::filesystem::path userHomeFolder();
+
 class SaveStore {
  public:
   // The deepest nesting of maps and lists a record file may hold, the record itself being
@@ -44,18 +48,31 @@ class SaveStore {
   // than its length to turn away.
   static constexpr int kMaxNesting = 16;
 
+  // Why no flush of this run writes anything (NotRefused: flushes write, or try to):
+  //   Unreadable  the file on disk could not be read (a folder or a file without permission
+  //               in its place, a link that leads nowhere or into a missing folder, a
+  //               broken file that could not be
+  //               moved aside); it is left as it is
+  //   InUse       another process holds the record's lock ("<file>.lock", taken with flock
+  //               for the whole run); the record is read as it is and left alone
+  //   NoFolder    there is nowhere to keep a record (no home folder)
+  enum class Refusal { NotRefused, Unreadable, InUse, NoFolder };
+
   using Warn = std::function<void(const std::string&)>;
   using Observer = std::function<void(const std::string& key, const nlohmann::json& value)>;
   using FailureWatcher = std::function<void(bool failing)>;
 
   // Opens (or starts empty) the record stored at `file`; creates the folder if needed. When
-  // `file` is a symbolic link the record is its target's, and is written there.
+  // `file` is a symbolic link the record is its target's, and is written there; a link into a
+  // folder that does not exist is refused (no folder is made outside the save folder).
   // Problems (unreadable file, recovery from the backup) are reported through `warn`;
   // the default prints "velmora: <message>" on standard error.
   // `ops` (for tests) carries out the file operations; it must outlive the record.
   explicit SaveStore(std::filesystem::path file, Warn warn = {}, FileOps* ops = nullptr);
   // In memory only: nothing is read or written.
   SaveStore();
+  // In memory, refusing to save for the reason given: every flush fails.
+  explicit SaveStore(Refusal why);
 
   // Absent -> 0; real -> truncated toward zero and clamped to int (NaN/inf -> 0);
   // bool -> 0/1; any other kind -> 0.
@@ -76,7 +93,9 @@ class SaveStore {
   const nlohmann::json* raw(std::string_view key) const;
 
   // Stores the value exactly as given (keys are never removed) and notifies the observer.
-  void set(std::string_view key, nlohmann::json value);
+  // A value nested deeper than a record file may hold (kMaxNesting with the record) is
+  // refused: nothing is stored, a warning says why, and the result is false.
+  bool set(std::string_view key, nlohmann::json value);
 
   // Writes the record: temp file in the same folder, then rename over the file; nothing is
   // synced. The first flush of a run keeps the record that loaded (synced when it loaded) as
@@ -99,13 +118,6 @@ class SaveStore {
   // and the backup loaded in its place.
   bool takeRestoredNotice() { return std::exchange(restored_, false); }
 
-  // Why no flush of this run writes anything (NotRefused: flushes write, or try to):
-  //   Unreadable  the file on disk could not be read (a folder or a file without permission
-  //               in its place, a link that leads nowhere, a broken file that could not be
-  //               moved aside); it is left as it is
-  //   InUse       another process holds the record's lock ("<file>.lock", taken with flock
-  //               for the whole run); the record is read as it is and left alone
-  enum class Refusal { NotRefused, Unreadable, InUse };
   Refusal refusal() const { return refusal_; }
   bool refusesWrites() const { return refusal_ != Refusal::NotRefused; }
 
@@ -141,6 +153,8 @@ class SaveStore {
   Refusal refusal_ = Refusal::NotRefused;
   std::shared_ptr<void> lock_;  // the record's lock, while this process holds it
   unsigned tempSeq_ = 0;        // numbers this process's temp files
+  bool linked_ = false;         // the record was reached through a symbolic link
+  bool bakWarned_ = false;      // a folder in the backup's place was reported
 };
 
 }  // namespace vm

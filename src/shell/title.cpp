@@ -44,6 +44,8 @@ void TitleStart::enterState(int n) {
     saveNotice_->visible = so.refusesWrites() || so.writeFailing() || restored;
     if (so.refusal() == SaveStore::Refusal::InUse)
       saveNotice_->setText("存档正在另一个窗口中使用，本次进度不会保存。");
+    else if (so.refusal() == SaveStore::Refusal::NoFolder)
+      saveNotice_->setText("找不到存放存档的文件夹，本次游戏进度不会保存。");
     else if (!so.refusesWrites() && so.writeFailing())
       saveNotice_->setText("无法写入存档，进度暂时不会保存，游戏会继续尝试。");
     else if (restored)
