@@ -97,6 +97,10 @@ TEST(Options, BadCommandLinesSayWhatIsWrong) {
       {{"--screen", "720"}, "--screen: expected WIDTHxHEIGHT"},
       {{"--screen", "0x100"}, "--screen"},
       {{"--screen", "720x1280x3"}, "--screen"},
+      // A larger screen takes gigabytes and seconds a frame.
+      {{"--screen", "16384x16384"}, "--screen: expected WIDTHxHEIGHT in pixels (1 to 4096 each"},
+      {{"--screen", "4097x1280"}, "--screen"},
+      {{"--screen", "720x4097"}, "--screen"},
       {{"--fps", "0"}, "--fps: expected a whole number from 1 to 240"},
       {{"--fps", "241"}, "--fps"},
       {{"--ads", "maybe"}, "--ads: expected 'on' or 'off'"},
