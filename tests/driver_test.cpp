@@ -329,6 +329,8 @@ TEST_F(DriverTest, TimesPastWhatTheClockKeepsFailTheLine) {
                                         "to 253402300799999, the end of the year 9999)"},
       {"wait 9223372036854775807", "expected milliseconds from 0 to 86400000 (one day), got 9223372036854775807"},
       {"until title 9223372036854775807", "expected a time limit in milliseconds from 0 to 86400000"},
+      {"frames 2592001", "expected a frame count from 0 to 2592000 (one day at 30 frames a second), got 2592001"},
+      {"frames 9223372036854775807", "expected a frame count from 0 to 2592000"},
   };
   for (const Case& c : cases) {
     std::string msg = failure(c.line, 1);

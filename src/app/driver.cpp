@@ -203,6 +203,11 @@ void Driver::centre(Clip* c, float& x, float& y) const {
 void Driver::cmdFrames(Args& a) {
   int64_t n = a.count("a frame count");
   a.end();
+  // At most a day of frames at the chosen rate, like a wait.
+  const int64_t most = int64_t(stage_.fps()) * (kLongestWaitMs / 1000);
+  if (n > most)
+    fail("expected a frame count from 0 to " + std::to_string(most) + " (one day at " + std::to_string(stage_.fps()) +
+         " frames a second), got " + std::to_string(n));
   for (int64_t i = 0; i < n; ++i) frame();
 }
 
