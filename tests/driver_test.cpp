@@ -341,6 +341,16 @@ TEST_F(DriverTest, TimesPastWhatTheClockKeepsFailTheLine) {
   // The edges themselves are accepted.
   ASSERT_TRUE(run("clock set 253402300799999\nclock -253402300799999\nclock +253402300799999")) << driver->error();
   EXPECT_EQ(stage->nowMs(), vm::kLatestWallClockMs);
+  // At the end of the year 9999 the clock runs no further.
+  for (const char* line : {"wait 1", "frames 1", "wait 86400000"}) {
+    std::string msg = failure(line, 1);
+    EXPECT_NE(msg.find(std::string(line) + " would carry the wall clock past the end of the year 9999"),
+              std::string::npos) << msg;
+  }
+  EXPECT_EQ(stage->nowMs(), vm::kLatestWallClockMs);
+  EXPECT_EQ(stage->frame(), 0);
+  ASSERT_TRUE(run("clock -1000\nwait 1000")) << driver->error();
+  EXPECT_LE(stage->nowMs(), vm::kLatestWallClockMs);
 }
 
 // The record never holds what its loader would refuse: a value nested deeper than a save
