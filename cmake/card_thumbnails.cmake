@@ -11,13 +11,18 @@ foreach(var SVG PNG OUT CODE CARD RSVG)
   endif()
 endforeach()
 
-# data-thumb="x y" on the picture's root: where its main head is (else the picture's middle).
+# data-thumb="x y r" on the picture's root: its main head's centre and how far the hair reaches
+# above it (else the picture's middle); the cuts start a little above the hair.
 file(READ "${SVG}" head LIMIT 600)
 set(hx 300)
 set(hy 330)
-if(head MATCHES "data-thumb=\"(-?[0-9]+) (-?[0-9]+)\"")
+set(hr 90)
+if(head MATCHES "data-thumb=\"(-?[0-9]+) (-?[0-9]+)( [0-9]+)?\"")
   set(hx ${CMAKE_MATCH_1})
   set(hy ${CMAKE_MATCH_2})
+  if(CMAKE_MATCH_3)
+    string(STRIP "${CMAKE_MATCH_3}" hr)
+  endif()
 endif()
 
 # A cut of w x h picture units centred at (cx, cy), kept inside the picture.
@@ -56,12 +61,12 @@ set(picture "<image href=\"${png_name}\" x=\"0\" y=\"0\" width=\"600\" height=\"
 set(svg_open "<svg xmlns=\"http://www.w3.org/2000/svg\"")
 
 # The face: 80 x 45, the cut round the head.
-math(EXPR fy "${hy} + 40")
+math(EXPR fy "${hy} - ${hr} - 14 + 135")
 cut(face_cut ${hx} ${fy} 480 270)
 set(face_svg "${svg_open} width=\"240\" height=\"135\" viewBox=\"0 0 80 45\"><defs><clipPath id=\"c\"><rect width=\"80\" height=\"45\" rx=\"6\"/></clipPath></defs><g clip-path=\"url(#c)\"><svg width=\"80\" height=\"45\" viewBox=\"${face_cut}\" preserveAspectRatio=\"xMidYMid slice\">${picture}</svg></g><rect x=\"0.75\" y=\"0.75\" width=\"78.5\" height=\"43.5\" rx=\"5.5\" fill=\"none\" stroke=\"${colour}\" stroke-width=\"1.5\"/></svg>\n")
 
 # The slot: 100 x 120, the picture in the upper 88 x 74, the caption below it on white.
-math(EXPR sy "${hy} + 90")
+math(EXPR sy "${hy} - ${hr} - 16 + 168")
 cut(slot_cut ${hx} ${sy} 400 336)
 set(slot_svg "${svg_open} width=\"160\" height=\"192\" viewBox=\"0 0 100 120\"><defs><clipPath id=\"c\"><rect x=\"6\" y=\"6\" width=\"88\" height=\"74\" rx=\"8\"/></clipPath></defs><rect x=\"2\" y=\"2\" width=\"96\" height=\"116\" rx=\"12\" fill=\"#ffffff\" stroke=\"${colour}\" stroke-width=\"3\"/><g clip-path=\"url(#c)\"><svg x=\"6\" y=\"6\" width=\"88\" height=\"74\" viewBox=\"${slot_cut}\" preserveAspectRatio=\"xMidYMid slice\">${picture}</svg></g><rect x=\"6\" y=\"6\" width=\"88\" height=\"74\" rx=\"8\" fill=\"none\" stroke=\"${colour}\" stroke-width=\"1.2\" opacity=\"0.8\"/></svg>\n")
 

@@ -856,6 +856,29 @@ TEST_F(LookLibraryTest, EveryShippedLookRasterises) {
   EXPECT_GT(count, 20);
 }
 
+// Every gift is drawn: its shop tile and the picture its confirmation shows are the food it
+// names, a picture of its own for each gift.
+TEST_F(LookLibraryTest, EveryGiftHasItsOwnPicture) {
+  LookLibrary looks(renderer, fs::path(VELMORA_ASSET_DIR) / "looks");
+  std::set<std::string> arts;
+  int count = 0;
+  for (int boy = 1; boy <= 6; ++boy)
+    for (int g = 1; g <= boyProfile(boy).gifts; ++g) {
+      std::string key = "k" + std::to_string(boy) + ".p" + std::to_string(g);
+      SCOPED_TRACE(key + " " + boyProfile(boy).giftOffer(g).name);
+      const LookLibrary::Svg* tile = looks.find("gift." + key, 1, "");
+      const LookLibrary::Svg* art = looks.find("gift.art." + key, 1, "");
+      ASSERT_NE(tile, nullptr);
+      ASSERT_NE(art, nullptr) << "the confirmation has no picture of the gift";
+      EXPECT_GT(art->bytes.size(), 500u) << "a stand-in, not the food";
+      EXPECT_NE(tile->bytes.find(art->bytes.substr(art->bytes.find('>') + 1, 200)), std::string::npos)
+          << "the tile does not show the same food";
+      arts.insert(art->bytes);
+      ++count;
+    }
+  EXPECT_EQ(int(arts.size()), count) << "two gifts share a picture";
+}
+
 // The settings panel's sound switch has a drawing for each of its states, and they differ.
 TEST_F(LookLibraryTest, TheSoundSwitchIsDrawnOnAndOff) {
   LookLibrary looks(renderer, fs::path(VELMORA_ASSET_DIR) / "looks");
@@ -2127,6 +2150,13 @@ const std::vector<TextScreen>& textScreens() {
   static const std::vector<TextScreen> all = {
       {"park", "save set kpkp 1", "frames 3", {"聊天", "15:00"}, {"timcount", "dayBtn"}},
       {"parkNight", "save set kpkp 0", "frames 3", {"聊天"}, {"dayBtn"}},
+      {"giftShop", "save set oldtime 0\nsave set k2lev 3",
+       "wait 6000\nswipe k2Mc.app 320 400\nuntil k2a 5000\nframes 2\ntap bato\nframes 3",
+       {"汉堡包", "软冰淇淋", "意大利面"}, {"p1Btn"}},
+      {"giftConfirm", "save set oldtime 0\nsave set k2lev 3",
+       "wait 6000\nswipe k2Mc.app 320 400\nuntil k2a 5000\nframes 2\ntap bato\nframes 3\n"
+       "tap room.shop.p1.p1Btn\nframes 3",
+       {"要送出「汉堡包」吗？", "购买", "取消"}, {"confirm"}},
       {"settings", "", "tap setupBtn\nframes 3", {"设置", "声音：开", "改名"}, {"title"}},
       {"settingsMuted", "save set soundd true", "tap setupBtn\nframes 3", {"设置", "声音：关"}, {"title"}},
       {"singleDraw", "", "tap gatyaBtn\nuntil gatya 2000\nframes 1\ntap g1btn\nframes 5", {"抽卡结果"}, {"rank"}},

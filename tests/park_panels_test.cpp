@@ -240,7 +240,7 @@ TEST_F(Windows, TheRushWindowCountsDownItsCoolDown) {
     bool armed;
   };
   for (Row r : {Row{300, 1, " 00:00 ", false}, Row{301, 3, "", true}, Row{10, 1, " 04:50 ", false},
-                Row{0, 1, " 05:00 ", false}, Row{-100, 1, " 06:40 ", false}}) {
+                Row{0, 1, " 05:00 ", false}, Row{-100, 1, " 05:00 ", false}}) {  // ahead: counts as now
     SCOPED_TRACE(r.ago);
     snapshot(0);
     openFever(now() - r.ago, true);

@@ -560,7 +560,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ParkBuild,
                          ::testing::Values(BuildCase{3, 1800, 3, 10}, BuildCase{3, 60, 3, 3},
                                            BuildCase{3, 180, 3, 5}, BuildCase{3, 3600, 0, 10},
                                            BuildCase{3, 270, 0, 6}, BuildCase{12, 0, 3, 10},
-                                           BuildCase{3, -900, 3, 0}, BuildCase{3, -90, 3, 2},
+                                           BuildCase{3, -900, 3, 3}, BuildCase{3, -90, 3, 3},
                                            BuildCase{0, 0, 3, 0}),
                          [](const auto& info) {
                            const BuildCase& c = info.param;
@@ -673,6 +673,56 @@ TEST_F(ParkIn2040, CatchUpTalkRefillAndTheDayGateKeepTheirTimes) {
   }
 }
 
+// A clock set ahead and put back leaves stored times in the future; each counts as now and
+// is rewritten, so the talk refill, the customers caught up and the watch-together prompt
+// wait at most their own period.
+TEST_F(Park, StoredTimesAheadOfTheClockCountAsNow) {
+  const int64_t aheads[] = {3600, 365 * 86400, 1'000'000'000'000'000};  // 1 hour, 1 year, 10^18 ms
+  for (int64_t ahead : aheads) {
+    SCOPED_TRACE(ahead);
+    snapshot(3);
+    set("car", 0);
+    set("kpkp", 0);
+    set("coldt", now() + ahead);
+    set("oldtime", now() + ahead);
+    set("dayold", now() + ahead);
+    const int64_t start = now();
+    open();
+    // Caught up as if the park had been left just now, with the stamps rewritten.
+    EXPECT_EQ(customers().size(), 3u);
+    EXPECT_EQ(so().getInt64("coldt"), start);
+    EXPECT_EQ(so().getInt64("oldtime"), start);
+    h.frames(2);
+    auto* dd = dynamic_cast<vm::TalkCounter*>(h.find("dayBtn.skin.dd"));
+    ASSERT_NE(dd, nullptr);
+    EXPECT_EQ(dd->timcount()->text(), " 15:00 ");
+    // The refill comes one period later.
+    h.stage().setWallClock((start + 899) * 1000);
+    h.frames(1);
+    EXPECT_EQ(park().kpkp, 0);
+    h.stage().setWallClock((start + 900) * 1000);
+    h.frames(1);
+    EXPECT_EQ(park().kpkp, 3);
+    // The prompt after a day reward: its stamp counts from when it was read.
+    h.root().kflag = 4;
+    h.root().mflag = true;
+    h.frames(1);
+    EXPECT_LE(so().getInt64("dayold"), now());
+    h.root().show("album");
+    h.stage().setWallClock((so().getInt64("dayold") + 1800) * 1000);
+    snapshot(0);
+    set("dayold", so().getInt64("dayold"));
+    open();
+    h.root().kflag = 4;
+    h.root().mflag = true;
+    h.frames(1);
+    h.runMs(1100);
+    EXPECT_NE(h.find("movedou")->state(), 1);  // opened
+    h.root().show("album");
+    h.stage().setWallClock(1'700'000'000'000);
+  }
+}
+
 TEST_F(Park, EveryFifthEmptyingSendsThePopUp) {
   snapshot(1);
   set("car", 0);
@@ -777,7 +827,7 @@ TEST_F(Park, TheTalkCounterShowsTalksLeftAndTheRefillCountdown) {
     const char* text;
   };
   for (Row r : {Row{nullptr, "00:00"}, Row{0, " 15:00 "}, Row{1, " 14:59 "}, Row{841, " 00:59 "},
-                Row{900, " 00:00 "}, Row{901, "00:00"}, Row{-100, " 16:40 "}}) {
+                Row{900, " 00:00 "}, Row{901, "00:00"}, Row{-100, " 15:00 "}}) {
     so().set("coldt", r.coldtAgo.is_null() ? nlohmann::json(0) : nlohmann::json(now() - r.coldtAgo.get<int>()));
     h.frames(1);
     EXPECT_EQ(dd->timcount()->text(), r.text) << r.coldtAgo;

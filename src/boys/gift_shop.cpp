@@ -146,6 +146,11 @@ void GiftItem::enterState(int n) {
   panel->align = "center";
   panel->fontSize = 28;
   panel->setText("要送出「" + std::string(offer_.name) + "」吗？\n" + std::to_string(offer_.cost) + "金币");
+  // The gift itself, above the question.
+  Clip* art = panel->add<Clip>("art", "gift.art.k" + std::to_string(b.number) + ".p" + std::to_string(offer_.giftNumber));
+  art->setPos(160, 14);
+  art->setSize(120, 90);
+  art->mouseEnabled = false;
   buyBtn_ = panel->add<ClickButton>("buyBtn", "btn.buy", "购买");
   buyBtn_->setPos(20, 200);
   cancelBtn_ = panel->add<ClickButton>("cancelBtn", "btn.cancel", "取消");

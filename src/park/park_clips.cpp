@@ -154,7 +154,7 @@ void TalkCounter::update() {
     default: ten_->x = 0; break;
   }
   for (Clip* h : hearts_) h->gotoAndStop(full(*h, *ten_) ? 1 : 2);
-  int64_t span = nowSeconds(*stage()) - keys::coldt.get(stage()->save());
+  int64_t span = nowSeconds(*stage()) - stampUpToNow(*stage(), keys::coldt);
   if (span <= tc) {
     ctime = tc - span;
     str = TimeGetTimeString(ctime);

@@ -157,9 +157,10 @@ void ParkScreen::placeControls() {
 
 void ParkScreen::readRecord(int64_t& oldtime, int& num) {
   SaveStore& so = stage()->save();
-  coldt = keys::coldt.get(so);
+  // Times ahead of the clock count as now (a clock set ahead and put back).
+  coldt = stampUpToNow(*stage(), keys::coldt);
   count = keys::count.get(so);
-  oldtime = keys::oldtime.get(so);
+  oldtime = stampUpToNow(*stage(), keys::oldtime);
   num = keys::num.get(so);
   car = keys::car.get(so);
   coin = keys::coin.get(so);
@@ -326,7 +327,7 @@ void ParkScreen::answerTheDaysLastTalk() {
   int64_t now = nowSeconds(*stage());
   if (r->mflag) {
     btoff();
-    int64_t dayold = keys::dayold.get(so);
+    int64_t dayold = stampUpToNow(*stage(), keys::dayold);
     if (now - dayold >= 1800)
       later(1000, ui_.movedou);
     else
@@ -347,7 +348,7 @@ void ParkScreen::refillTalksInMemory() {
   SaveStore& so = stage()->save();
   int64_t now = nowSeconds(*stage());
   if (kpkp < 3) {
-    coldt = keys::coldt.get(so);
+    coldt = stampUpToNow(*stage(), keys::coldt);
     if (now - coldt >= kpc) kpkp = 3;
   }
 }
@@ -551,7 +552,7 @@ void ParkScreen::unPause() {
 
 void ParkScreen::admitCustomersWhileAway() {
   SaveStore& so = stage()->save();
-  int64_t oldtime = keys::oldtime.get(so);
+  int64_t oldtime = stampUpToNow(*stage(), keys::oldtime);
   int num = keys::num.get(so);
   int64_t span = nowSeconds(*stage()) - oldtime;
   if (num > maxFruitCount) return;
@@ -561,7 +562,7 @@ void ParkScreen::admitCustomersWhileAway() {
 
 void ParkScreen::refreshTalks() {
   SaveStore& so = stage()->save();
-  coldt = keys::coldt.get(so);
+  coldt = stampUpToNow(*stage(), keys::coldt);
   if (nowSeconds(*stage()) - coldt >= kpc) kpkp = 3;
   keys::kpkp.put(so, kpkp);
   so.flush();

@@ -148,7 +148,7 @@ void FeverVideoPanel::enterState(int n) {
   if (!openWindow(*this, n, block_, movep_, close_, ttc_, "看视频，招来一大波客人！")) return;
   Stage& s = *stage();
   // The last rush video's time and the cool-down after it.
-  ct = keys::ct.get(s.save());
+  ct = stampUpToNow(s, keys::ct);
   tc = 300;
   // A new probe; its reports are dropped once the window is gone.
   startProbe(*this, probe_, [this](bool ok) { checkHTTP(ok); });

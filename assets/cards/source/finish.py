@@ -42,10 +42,11 @@ def _leaf(x, y, s, r, c):
 
 def fg_leaves(rnd, c=('#6fae7e', '#84c08f', '#5d9c6d')):
     out = []
-    for cx, cy, a0 in [(-10, 800, -60), (610, 780, 60), (600, -10, 150)]:
-        for i in range(7):
-            out.append(_leaf(cx + rnd.uniform(-30, 30), cy + rnd.uniform(-30, 30), rnd.uniform(1.2, 1.9),
-                             a0 + rnd.uniform(-50, 50), c[i % len(c)]))
+    # three sprays reaching in from the corners: bottom left, bottom right, top right
+    for cx, cy, a0 in [(-20, 810, 35), (620, 800, -35), (620, -20, -135)]:
+        for i in range(8):
+            out.append(_leaf(cx + rnd.uniform(-30, 30), cy + rnd.uniform(-30, 30), rnd.uniform(2.0, 3.0),
+                             a0 + rnd.uniform(-45, 45), c[i % len(c)]))
     return ''.join(out)
 
 
@@ -179,7 +180,7 @@ def finish(rarity, scene, seed):
     # where the people stand: the light behind them is centred a little above their middle
     px, py = _people_centre(people)
     d.append(rad_grad('f-key', [(0, lc, 0.5), (0.45, lc, 0.2), (1, lc, 0)]))
-    d.append(lin_grad('f-air', [(0, lc, 0), (0.55, lc, 0.2), (1, lc, 0)]))
+    d.append(lin_grad('f-air', [(0, lc, 0), (0.55, lc, 0.2 if lv < 2 else 0.12), (1, lc, 0)]))
     d.append(rad_grad('f-src', [(0, '#ffffff', 0.95), (0.25, lc, 0.6), (1, lc, 0)]))
     d.append(rad_grad('f-vig', [(0, '#000000', 0), (0.65, '#000000', 0), (1, '#2a1838', 0.16 + 0.08 * lv)],
                       r='75%'))
@@ -196,7 +197,7 @@ def finish(rarity, scene, seed):
     # the light: its source glows, rays from it from R on
     if lv >= 1:
         body.append(G(rays(lx, ly, lc, 6 + 3 * lv, rnd, 0.07 + 0.035 * lv)))
-    body.append(circle(lx, ly, 80 + 25 * lv, 'url(#f-src)', opacity=0.5 + 0.1 * lv))
+    body.append(circle(lx, ly, 80 + 25 * lv, 'url(#f-src)', opacity=0.45 + 0.05 * lv))
     body.append(mid)
     # the key light behind the people
     body.append(ellipse(px, py - 40, 230 + 20 * lv, 300 + 20 * lv, 'url(#f-key)'))
@@ -250,19 +251,24 @@ def finish(rarity, scene, seed):
     return ''.join(d), ''.join(body)
 
 
+LIFT = re.compile(r'(?:<g transform="[^"]*">)?<!--lift (-?[0-9.]+)-->')
 NUM = re.compile(r'translate\(([-0-9.]+) ([-0-9.]+)\) scale\(([-0-9.]+)(?: ([-0-9.]+))?\) translate\(-45 -146\)')
 
 
 def head_of(scene):
-    """Where the head of the largest figure among the card's people is (for its thumbnails)."""
+    """Where the head of the largest figure among the card's people is, and its height above
+    that point (for its thumbnails)."""
     m = FIG.search(scene)
     people = scene[m.end():].partition('<!--/fig-->')[0] if m else scene
     best = None
     for f in NUM.finditer(people):
         x, y, s = float(f.group(1)), float(f.group(2)), abs(float(f.group(4) or f.group(3)))
+        lift = LIFT.match(people, f.end() + 2)
+        up = 110 + (float(lift.group(1)) if lift else 0)
         if best is None or s > best[2]:
-            best = (x, y - 110 * s, s)
-    return (300, 330) if best is None else (round(best[0]), round(best[1]))
+            best = (x, y - up * s, s)
+    # the head's centre and how far its hair reaches above it
+    return (300, 330, 90) if best is None else (round(best[0]), round(best[1]), round(28 * best[2] * 1.03))
 
 
 def _people_centre(people):

@@ -48,7 +48,7 @@ def card(rarity, scene, defs='', overlay='', seed=0):
     """The whole SVG: scene is drawn in 600x800 coordinates, finished with the depth and light
     of its rarity and clipped to the picture box."""
     x, y, w, h, r = picture_box(rarity)
-    hx, hy = finish.head_of(scene)
+    hx, hy, hr = finish.head_of(scene)
     fdefs, scene = finish.finish(rarity, scene + overlay, seed)
     overlay = ''
     d = [f'<clipPath id="pic"><rect x="{x}" y="{y}" width="{w}" height="{h}" rx="{r}"/></clipPath>', defs, fdefs]
@@ -141,8 +141,8 @@ def card(rarity, scene, defs='', overlay='', seed=0):
                 path('M0 -46 Q11 -26 21 -21 Q11 -8 19 0 Q11 8 21 21 Q11 26 0 46 Z', fill='url(#fg)'),
                 _round_gem(10, 0, 7.5, 'rose'),
                 transform=f'translate({cx} {H / 2}) scale({sx} 1)'))
-    # data-thumb: where the thumbnails made from this picture are centred (the main head)
-    body = [f'<svg xmlns="http://www.w3.org/2000/svg" width="{W}" height="{H}" viewBox="0 0 {W} {H}" data-thumb="{hx} {hy}">',
+    # data-thumb: the main head's centre and its height above it, where the thumbnails are cut
+    body = [f'<svg xmlns="http://www.w3.org/2000/svg" width="{W}" height="{H}" viewBox="0 0 {W} {H}" data-thumb="{hx} {hy} {hr}">',
             '<defs>', ''.join(d), '</defs>', ''.join(back),
             f'<g clip-path="url(#pic)">', scene, overlay, '</g>', ''.join(front), '</svg>']
     return ''.join(body)

@@ -52,8 +52,8 @@ COUNTS = {'n': 21, 'r': 15, 'sr': 4, 'ssr': 6}
 MODULES = {'n': cards_n, 'r': cards_r, 'sr': cards_sr, 'ssr': cards_ssr}
 
 # Where a card's thumbnails centre when its main head is not the largest figure's (a pair, a ride).
-THUMB = {'n19': (270, 360), 'r4': (300, 394), 'r10': (300, 383), 'ssr1': (300, 407), 'ssr3': (300, 284),
-         'ssr5': (320, 408)}
+THUMB = {'n19': (270, 360, 90), 'r4': (300, 394, 100), 'r10': (300, 383, 105), 'ssr1': (300, 407, 95),
+         'ssr3': (300, 284, 100), 'ssr5': (320, 408, 95)}
 
 
 def build(code, k):
@@ -71,7 +71,7 @@ def build(code, k):
     seed = {'n': 100, 'r': 200, 'sr': 300, 'ssr': 400}[code] + k
     svg = frames.card(code, scene, defs, overlay, seed)
     if name in THUMB:
-        svg = re.sub(r'data-thumb="[^"]*"', 'data-thumb="%d %d"' % THUMB[name], svg, count=1)
+        svg = re.sub(r'data-thumb="[^"]*"', 'data-thumb="%d %d %d"' % THUMB[name], svg, count=1)
     return svg
 
 

@@ -687,7 +687,8 @@ def person(who, arms=None, legs='stand', eyes='own', mouth='own', brows='own', l
         before = out[:upper_from]
         legs_part = before.pop()
         lifted = G(''.join(before[1:]) if shadow else ''.join(before), transform=f'translate(0 {n(-lift)})')
-        body = (before[0] if shadow else '') + lifted + legs_part + \
+        # the mark tells the thumbnails where his head went
+        body = f'<!--lift {n(lift)}-->' + (before[0] if shadow else '') + lifted + legs_part + \
             G(''.join(out[upper_from:]), transform=f'translate(0 {n(-lift)})')
     else:
         body = ''.join(out)

@@ -122,6 +122,12 @@ const LookLibrary::Svg* LookLibrary::loadFrom(const std::filesystem::path& dir, 
       std::smatch inset;
       if (std::regex_search(b, inset, std::regex("<svg[^>]*data-text-inset\\s*=\\s*\"([0-9.]+)\"")))
         s.textInset = std::stof(inset[1].str());
+      std::smatch top;
+      if (std::regex_search(b, top, std::regex("<svg[^>]*data-text-top\\s*=\\s*\"([0-9.]+)\"")))
+        s.textTop = std::stof(top[1].str());
+      std::smatch bottom;
+      if (std::regex_search(b, bottom, std::regex("<svg[^>]*data-text-bottom\\s*=\\s*\"([0-9.]+)\"")))
+        s.textBottom = std::stof(bottom[1].str());
       s.drawsShapes = std::regex_search(
           b, std::regex("<(rect|path|circle|ellipse|polygon|polyline|line|image|use|text)[\\s/>]"));
       svg = std::move(s);

@@ -36,6 +36,12 @@ class LookLibrary {
     // data-text-inset="N": how far inside its edges (in its own units) text must keep, clear
     // of its border and rounded corners.
     float textInset = 0;
+    // data-text-top="N": text keeps below this line (in its own units), clear of a picture
+    // drawn above it.
+    float textTop = 0;
+    // data-text-bottom="N": text keeps above this line (its own units from the top), clear of
+    // buttons placed below it.
+    float textBottom = 0;
     // Draws anything at all: an empty picture frames no text.
     bool drawsShapes = false;
     // A PNG picture rather than an SVG: scaled to the size it is drawn.

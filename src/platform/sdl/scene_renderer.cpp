@@ -179,6 +179,15 @@ void SceneRenderer::drawClip(const Clip* c, const Paint& parent, const Clip* foc
     }
   }
   SDL_FRect box{std::min(X, X + W), std::min(Y, Y + H), std::abs(W), std::abs(H)};
+  if (svg && (svg->textTop > 0 || svg->textBottom > 0) && svg->h > 0) {
+    // Text goes between the lines the look sets: below a picture it draws at its top, above
+    // buttons placed at its foot.
+    float k = box.h / float(svg->h);
+    float top = box.y + std::min(box.h, svg->textTop * k);
+    float bottom = svg->textBottom > 0 ? std::max(top, box.y + svg->textBottom * k) : box.y + box.h;
+    box.y = top;
+    box.h = bottom - top;
+  }
   if (inset >= 0) {
     // Its own look frames its text and everything inside it.
     float ix = std::min(inset, box.w / 2), iy = std::min(inset, box.h / 2);
