@@ -357,9 +357,9 @@ TEST_F(CardDesktop, DrawResultsAndAlbumSlotsShowEachCardsOwnThumbnail) {
     screenW = w;
     screenH = h;
     start();
-    // Three N cards owned before the draw: 1, 3 and 5.
+    // Three N cards owned before the draw: 1, 3 and 5 (the record keeps card k under k + 1).
     ASSERT_TRUE(run(vmtest::toPark(R"(save set coin 3000
-save set objd {"normal": {"1": 1, "3": 2, "5": 1}, "rare": {}, "srare": {}, "ssrare": {}}
+save set objd {"normal": {"2": 1, "4": 2, "6": 1}, "rare": {}, "srare": {}, "ssrare": {}}
 )") + R"(
 frames 2
 tap gatyaBtn
@@ -393,6 +393,7 @@ frames 1
     ASSERT_NE(album, nullptr);
     ASSERT_NE(album->rarityClip(), nullptr);
     vm::CardSlotList* list = album->rarityClip()->list();
+    for (int k : {1, 3, 5}) EXPECT_GE(list->copies(k), 1) << "card " << k << " was owned before the draw";
     Shot a = shoot("album-" + std::to_string(w));
     ASSERT_GT(a.w, 0);
     Mean lockedSeen{}, ownedSeen{};
