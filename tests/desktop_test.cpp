@@ -2102,6 +2102,34 @@ TEST_F(DesktopRun, TheAdStripClearsTheConversationsAffectionBar) {
   }
 }
 
+// The boys' album writes each met boy's name under his portrait, clear of his face (the
+// upper three quarters of his emblem).
+TEST_F(DesktopRun, TheAlbumsNamesSitBelowTheFaces) {
+  struct Size {
+    int w, h;
+  };
+  for (Size z : {Size{720, 1280}, Size{600, 800}}) {
+    SCOPED_TRACE(std::to_string(z.w) + "x" + std::to_string(z.h));
+    driver.reset();
+    game.reset();
+    backend.reset();
+    start(true, z.w, z.h);
+    ASSERT_TRUE(run(std::string(kToPark) + "save set k1lev 1\nsave set k2lev 1\nsave set k3lev 5\n"
+                    "tap albumBtn\nuntil album 2000\nframes 2"));
+    backend->draw(true);
+    if (const char* dir = std::getenv("VELMORA_TEXT_SHOTS"))
+      backend->screenshot(fs::path(dir) / ("album-" + std::to_string(z.w) + "x" + std::to_string(z.h) + ".png"));
+    int names = 0;
+    for (const auto& d : backend->drawnTexts()) {
+      if (d.clip->name().rfind("em", 0) != 0 || d.text == "？？？") continue;
+      ++names;
+      SDL_Rect e = pixelRect(const_cast<Clip*>(d.clip));
+      EXPECT_GE(d.ink.y, float(e.y) + 0.74f * float(e.h)) << d.text << " is written over the face";
+    }
+    EXPECT_EQ(names, 3) << "boys 1 to 3 are met in this record";
+  }
+}
+
 TEST_F(DesktopRun, AResizedWindowShowsTheWholePhoneScreen) {
   start(true, 720, 1280);
   ASSERT_TRUE(run(std::string(kToPark) + "frames 5"));
