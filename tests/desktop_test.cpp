@@ -39,6 +39,7 @@
 #include "app/driver.h"
 #include "boys/profile.h"
 #include "app/game.h"
+#include "scenes/scene_loader.h"
 #include "platform/clip.h"
 #include "platform/embedded.h"
 #include "platform/save_store.h"
@@ -877,6 +878,20 @@ TEST_F(LookLibraryTest, EveryGiftHasItsOwnPicture) {
       ++count;
     }
   EXPECT_EQ(int(arts.size()), count) << "two gifts share a picture";
+}
+
+// Every place a scene can take place is drawn, and so are the rain and the cart's lanterns.
+TEST_F(LookLibraryTest, EverySceneBackdropIsDrawn) {
+  LookLibrary looks(renderer, fs::path(VELMORA_ASSET_DIR) / "looks");
+  std::set<std::string> drawn;
+  for (const SceneBackdrop& b : sceneBackdrops()) {
+    const LookLibrary::Svg* s = looks.find(b.look, 1, "");
+    ASSERT_NE(s, nullptr) << b.name << " has no drawing";
+    EXPECT_GT(s->bytes.size(), 1500u) << b.name << "'s drawing is a stand-in";
+    drawn.insert(s->bytes);
+  }
+  EXPECT_EQ(drawn.size(), sceneBackdrops().size()) << "two places share a drawing";
+  for (const char* extra : {"scene.rain", "park.cartLamp"}) EXPECT_NE(looks.find(extra, 1, ""), nullptr) << extra;
 }
 
 // The settings panel's sound switch has a drawing for each of its states, and they differ.
@@ -2159,6 +2174,14 @@ const std::vector<TextScreen>& textScreens() {
        "wait 6000\nswipe k2Mc.app 320 400\nuntil k2a 5000\nframes 2\ntap bato\nframes 3\n"
        "tap room.shop.p1.p1Btn\nframes 3",
        {"要送出「汉堡包」吗？", "购买", "取消"}, {"confirm"}},
+      {"sceneRain", "save set k6lev 5",
+       "tap albumBtn\nuntil album 2000\nframes 1\ntap em6\nframes 3\ntap stoBtn\nframes 3\ntap st5Btn\n"
+       "until k6c 3000\nwait 3000\ntap 1 1\nframes 3",
+       {}, {}},
+      {"sceneStage", "save set k2lev 6",
+       "tap albumBtn\nuntil album 2000\nframes 1\ntap em2\nframes 3\ntap stoBtn\nframes 3\ntap st6Btn\n"
+       "until k2c 3000\nwait 3000\ntap 1 1\nframes 3",
+       {}, {}},
       {"settings", "", "tap setupBtn\nframes 3", {"设置", "声音：开", "改名"}, {"title"}},
       {"settingsMuted", "save set soundd true", "tap setupBtn\nframes 3", {"设置", "声音：关"}, {"title"}},
       {"singleDraw", "", "tap gatyaBtn\nuntil gatya 2000\nframes 1\ntap g1btn\nframes 5", {"抽卡结果"}, {"rank"}},

@@ -97,6 +97,10 @@ TEST(Options, BadCommandLinesSayWhatIsWrong) {
       {{"--screen", "720"}, "--screen: expected WIDTHxHEIGHT"},
       {{"--screen", "0x100"}, "--screen"},
       {{"--screen", "720x1280x3"}, "--screen"},
+      // A larger screen takes gigabytes and seconds a frame.
+      {{"--screen", "16384x16384"}, "--screen: expected WIDTHxHEIGHT in pixels (1 to 4096 each"},
+      {{"--screen", "4097x1280"}, "--screen"},
+      {{"--screen", "720x4097"}, "--screen"},
       {{"--fps", "0"}, "--fps: expected a whole number from 1 to 240"},
       {{"--fps", "241"}, "--fps"},
       {{"--ads", "maybe"}, "--ads: expected 'on' or 'off'"},
@@ -325,6 +329,8 @@ TEST_F(DriverTest, TimesPastWhatTheClockKeepsFailTheLine) {
                                         "to 253402300799999, the end of the year 9999)"},
       {"wait 9223372036854775807", "expected milliseconds from 0 to 86400000 (one day), got 9223372036854775807"},
       {"until title 9223372036854775807", "expected a time limit in milliseconds from 0 to 86400000"},
+      {"frames 2592001", "expected a frame count from 0 to 2592000 (one day at 30 frames a second), got 2592001"},
+      {"frames 9223372036854775807", "expected a frame count from 0 to 2592000"},
   };
   for (const Case& c : cases) {
     std::string msg = failure(c.line, 1);
@@ -335,6 +341,16 @@ TEST_F(DriverTest, TimesPastWhatTheClockKeepsFailTheLine) {
   // The edges themselves are accepted.
   ASSERT_TRUE(run("clock set 253402300799999\nclock -253402300799999\nclock +253402300799999")) << driver->error();
   EXPECT_EQ(stage->nowMs(), vm::kLatestWallClockMs);
+  // At the end of the year 9999 the clock runs no further.
+  for (const char* line : {"wait 1", "frames 1", "wait 86400000"}) {
+    std::string msg = failure(line, 1);
+    EXPECT_NE(msg.find(std::string(line) + " would carry the wall clock past the end of the year 9999"),
+              std::string::npos) << msg;
+  }
+  EXPECT_EQ(stage->nowMs(), vm::kLatestWallClockMs);
+  EXPECT_EQ(stage->frame(), 0);
+  ASSERT_TRUE(run("clock -1000\nwait 1000")) << driver->error();
+  EXPECT_LE(stage->nowMs(), vm::kLatestWallClockMs);
 }
 
 // The record never holds what its loader would refuse: a value nested deeper than a save

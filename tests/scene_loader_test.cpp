@@ -155,6 +155,16 @@ std::string replaced(std::string s, const std::string& from, const std::string& 
   return s.replace(s.find(from), from.size(), to);
 }
 
+TEST(SceneLoader, ReadsWhereTheSceneTakesPlace) {
+  std::vector<SceneData> out;
+  std::string error;
+  ASSERT_TRUE(parseSceneFile(1, replaced(good(), "music: bgm\n", "music: bgm\nbackdrop: cart-rain\n"), kFile, out, error))
+      << error;
+  EXPECT_EQ(out[0].backdrop, "cart-rain");
+  ASSERT_TRUE(parseSceneFile(1, good(), kFile, out, error)) << error;
+  EXPECT_EQ(out[0].backdrop, "");
+}
+
 class SceneLoaderFaults : public ::testing::TestWithParam<Fault> {};
 
 TEST_P(SceneLoaderFaults, StopsWithFileAndLine) {
@@ -192,6 +202,10 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"GiftSceneWithoutPicture", replaced(good(), "H P B", "H t B"), 3, "exactly one"},
         Fault{"NoHoldFirst", replaced(good(), "hold B", "B B"), 3, "step 1 must be hold"},
         Fault{"NoEndLast", replaced(good(), "B end [bgm stop]", "B [bgm stop]"), 3, "last step must be end"},
+        Fault{"UnknownBackdrop", replaced(good(), "music: bgm\n", "music: bgm\nbackdrop: moon\n"), 3,
+              "unknown backdrop moon (cart-day,"},
+        Fault{"TwoBackdrops", replaced(good(), "music: bgm\n", "music: bgm\nbackdrop: cafe\nbackdrop: room\n"), 4,
+              "backdrop: given twice"},
         Fault{"WordsFromAMissingScene", kTwoScenes, 10, "does not hold"},
         Fault{"WordsFromWithOtherCodes", replaced(kTwoScenes, "words-from: gift 3", "words-from: gift 1").replace(
                                              kTwoScenes.rfind("hold B H"), 8, "hold H H"),

@@ -139,5 +139,23 @@ TEST(SceneShapes, SecondPlayersStartWhereTheFirstStops) {
   EXPECT_EQ(e6->startStepOf(1), 5);
 }
 
+// Every scene says where it takes place; a scene that plays the rain takes place in it, and
+// each boy's places beyond his cart are drawn (his recital has its stage, boy 6's rain falls).
+TEST(SceneShapes, EverySceneHasABackdropAndTheRainFallsWhereItPlays) {
+  std::map<int, std::set<std::string>> places;
+  for (int boy = 1; boy <= 6; ++boy)
+    for (const SceneData& d : scenesOf(boy)) {
+      SCOPED_TRACE("boy " + std::to_string(boy) + " " + d.title());
+      const SceneBackdrop* b = findBackdrop(d.backdrop);
+      ASSERT_NE(b, nullptr) << "no backdrop: line";
+      bool rainMusic = std::find(d.music.begin(), d.music.end(), "ame") != d.music.end();
+      EXPECT_EQ(b->rain, rainMusic) << d.backdrop;
+      places[boy].insert(d.backdrop);
+    }
+  EXPECT_TRUE(places[2].count("stage")) << "the recital has no stage";
+  EXPECT_TRUE(places[6].count("cart-rain"));
+  for (int boy : {1, 2, 4, 5, 6}) EXPECT_GE(places[boy].size(), 3u) << "boy " << boy << " is always at the cart";
+}
+
 }  // namespace
 }  // namespace vm

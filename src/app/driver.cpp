@@ -200,15 +200,33 @@ void Driver::centre(Clip* c, float& x, float& y) const {
 
 // ---- time
 
+namespace {
+
+// Running the clock on by `ms` must leave the wall clock within what it keeps.
+void keepWallClockInRange(const Stage& stage, int64_t ms, const std::string& line) {
+  if (ms > kLatestWallClockMs - stage.nowMs())
+    fail(line + " would carry the wall clock past the end of the year 9999 (" + std::to_string(kLatestWallClockMs) +
+         ")");
+}
+
+}  // namespace
+
 void Driver::cmdFrames(Args& a) {
   int64_t n = a.count("a frame count");
   a.end();
+  // At most a day of frames at the chosen rate, like a wait.
+  const int64_t most = int64_t(stage_.fps()) * (kLongestWaitMs / 1000);
+  if (n > most)
+    fail("expected a frame count from 0 to " + std::to_string(most) + " (one day at " + std::to_string(stage_.fps()) +
+         " frames a second), got " + std::to_string(n));
+  keepWallClockInRange(stage_, (n * 1000 + stage_.fps() - 1) / stage_.fps(), "frames " + std::to_string(n));
   for (int64_t i = 0; i < n; ++i) frame();
 }
 
 void Driver::cmdWait(Args& a) {
   int64_t ms = a.duration("milliseconds");
   a.end();
+  keepWallClockInRange(stage_, ms, "wait " + std::to_string(ms));
   int64_t until = stage_.runningMs() + ms;
   while (stage_.runningMs() < until) frame();
 }

@@ -49,7 +49,7 @@ CLI::Validator wholeNumber(std::string wants, T lo = std::numeric_limits<T>::min
 }
 
 // WIDTHxHEIGHT, each a whole number from 1 to kMaxScreenSide.
-constexpr int kMaxScreenSide = 16384;
+constexpr int kMaxScreenSide = 4096;  // a larger screen takes gigabytes and seconds a frame
 bool readScreen(const std::string& val, int& w, int& h) {
   auto x = val.find('x');
   return x != std::string::npos && script::parseNumber(val.substr(0, x), w) &&

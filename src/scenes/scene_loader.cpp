@@ -42,6 +42,32 @@ std::string titleOf(SceneKind kind, int number, char version) {
 
 std::string SceneData::title() const { return titleOf(kind, number, version); }
 
+const std::vector<SceneBackdrop>& sceneBackdrops() {
+  static const std::vector<SceneBackdrop> all = {
+      {"cart-day", "park.bg", true, false, false},
+      {"cart-dusk", "scene.bg.park-dusk", true, true, false},
+      {"cart-night", "park.bg-night", true, true, false},
+      {"cart-rain", "scene.bg.park-rain", true, false, true},
+      {"street", "scene.bg.street"},
+      {"lane-dusk", "scene.bg.lane-dusk"},
+      {"cafe", "scene.bg.cafe"},
+      {"room", "scene.bg.room"},
+      {"kitchen", "scene.bg.kitchen"},
+      {"rooftop", "scene.bg.rooftop"},
+      {"hillside", "scene.bg.hillside"},
+      {"stage", "scene.bg.stage"},
+      {"stage-door", "scene.bg.stage-door"},
+      {"tatami", "scene.bg.tatami"},
+  };
+  return all;
+}
+
+const SceneBackdrop* findBackdrop(std::string_view name) {
+  for (const SceneBackdrop& b : sceneBackdrops())
+    if (name == b.name) return &b;
+  return nullptr;
+}
+
 std::string sceneTrackOf(const std::string& player) {
   if (player == "bgm") return "bgm10.mp3";
   if (player == "bgm8") return "bgm8.mp3";
@@ -85,6 +111,12 @@ std::optional<SceneKey> parseKey(std::string_view s) {
 std::string keyTitle(const SceneKey& k) { return titleOf(k.kind, k.number, k.version); }
 
 bool isPlayer(const std::string& p) { return !sceneTrackOf(p).empty(); }
+
+std::string backdropList() {
+  std::string all;
+  for (const SceneBackdrop& b : sceneBackdrops()) all += (all.empty() ? "" : ", ") + std::string(b.name);
+  return all;
+}
 
 bool isPause(StepKind k) {
   return k == StepKind::PicturePause || k == StepKind::TransitionHide || k == StepKind::TransitionKeep;
@@ -279,6 +311,7 @@ class Parser {
     if (s.starts_with("==")) return header(n, s);
     if (!cur_) return fail(n, "text before the first scene header");
     if (s.starts_with("music:")) return music(n, s.substr(6));
+    if (s.starts_with("backdrop:")) return backdrop(n, s.substr(9));
     if (s.starts_with("tokens:")) return tokens(n, s.substr(7));
     if (s.starts_with("words-from:")) return wordsFrom(n, s.substr(11));
     return row(n, s);
@@ -317,6 +350,15 @@ class Parser {
         return fail(n, "music player " + names[i] + " named twice");
     }
     cur_->data.music = names;
+    return true;
+  }
+
+  bool backdrop(int n, const std::string& rest) {
+    if (!cur_->data.backdrop.empty()) return fail(n, "backdrop: given twice");
+    auto names = splitWords(rest);
+    if (names.size() != 1) return fail(n, "backdrop: names one place (" + backdropList() + ")");
+    if (!findBackdrop(names[0])) return fail(n, "unknown backdrop " + names[0] + " (" + backdropList() + ")");
+    cur_->data.backdrop = names[0];
     return true;
   }
 

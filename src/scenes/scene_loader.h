@@ -68,6 +68,7 @@ struct SceneData {
   char version = 0;  // 'A' or 'B' for a scene that exists in two versions, else 0
   std::vector<SceneStep> steps;     // step n is steps[n - 1]
   std::vector<std::string> music;   // the scene's players in the order they start
+  std::string backdrop;             // where it takes place (a name of sceneBackdrops()); "" if unsaid
   bool raisesReviewFlag = false;    // story episode 2 of boys 1 to 4
   int sourceLine = 0;               // line of the scene's header
 
@@ -80,6 +81,20 @@ struct SceneData {
   // "episode 10 A", "gift 3".
   std::string title() const;
 };
+
+// Where a scene takes place, and how its backdrop is drawn: a look, with the boy's cart (the
+// park's own cart art) standing on it, its lanterns lit, rain falling over it all.
+struct SceneBackdrop {
+  const char* name;  // as written in a scene's backdrop: line
+  const char* look;  // the backdrop's look
+  bool cart = false;
+  bool lamps = false;
+  bool rain = false;
+};
+// Every backdrop a scene may name.
+const std::vector<SceneBackdrop>& sceneBackdrops();
+// The backdrop of that name, or null.
+const SceneBackdrop* findBackdrop(std::string_view name);
 
 // The music file a scene player plays: "bgm" -> "bgm10.mp3", "bgm8" -> "bgm8.mp3",
 // "bgm12" -> "bgm12.mp3", "ame" -> "ame.mp3"; empty for an unknown name.

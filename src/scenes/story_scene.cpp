@@ -1,5 +1,7 @@
 #include "scenes/story_scene.h"
 
+#include "boys/profile.h"
+
 #include "boys/faces.h"
 #include "platform/save_store.h"
 #include "platform/stage.h"
@@ -67,6 +69,33 @@ StoryScene::StoryScene(SceneData data)
   });
 }
 
+// Where the scene takes place: its backdrop's look, with the boy's cart as the park draws it,
+// lanterns lit and rain falling where the place has them. All of it stays under the scene's
+// lines and pictures.
+void StoryScene::showBackdrop() {
+  backdropShown_ = true;
+  const SceneBackdrop* b = findBackdrop(data_.backdrop);
+  if (!b) return;
+  // The place fills the whole screen, above and below the stage too.
+  Layout l = Layout::read(stage()->save());
+  int depth = 0;
+  auto still = [this, &depth](const char* name, std::string look, float x, float y, float w, float h) {
+    Clip* c = addKeep<Clip>(name, std::move(look));
+    c->setPos(x, y);
+    c->setSize(w, h);
+    c->mouseEnabled = false;
+    c->setDepth(depth++);
+    return c;
+  };
+  still("backdrop", b->look, 0, float(l.top()), 640, float(l.bottom() - l.top()));
+  if (b->cart) {
+    int cart = boyProfile(data_.boy).cart;
+    still("cart", "park.cart" + std::to_string(cart), 170, 170, 300, 220)->setStateCount(3);
+    if (b->lamps) still("lamp", "park.cartLamp", 170, 240, 300, 150);
+  }
+  if (b->rain) still("rain", "scene.rain", 0, float(l.top()), 640, float(l.bottom() - l.top()));
+}
+
 MusicPlayer* StoryScene::player(const std::string& name) const {
   auto it = players_.find(name);
   return it == players_.end() ? nullptr : it->second;
@@ -74,6 +103,7 @@ MusicPlayer* StoryScene::player(const std::string& name) const {
 
 void StoryScene::enterState(int n) {
   stop();
+  if (!backdropShown_) showBackdrop();
   if (n < 1 || n > data_.stepCount()) return;
   const SceneStep& s = data_.steps[n - 1];
   switch (s.kind) {

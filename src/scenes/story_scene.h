@@ -59,6 +59,8 @@ class StoryScene : public TextOwner {
   void enterState(int n) override;
 
  private:
+  void showBackdrop();
+  bool backdropShown_ = false;
   void setUp();
   void stopAndStart(int n, const SceneStep& s);
   void lineStep(int n, const SceneStep& s);
