@@ -2079,6 +2079,31 @@ TEST_F(DesktopRun, ThePressedLookFollowsTheButtonsShape) {
   }
 }
 
+// The ad strip along the top of the screen leaves the conversation's affection bar whole.
+TEST_F(DesktopRun, TheAdStripClearsTheConversationsAffectionBar) {
+  struct Size {
+    int w, h;
+  };
+  for (Size z : {Size{720, 1280}, Size{600, 800}}) {
+    SCOPED_TRACE(std::to_string(z.w) + "x" + std::to_string(z.h));
+    driver.reset();
+    game.reset();
+    backend.reset();
+    start(true, z.w, z.h);
+    ASSERT_TRUE(run(std::string(kToPark) +
+                    "save set k2lev 1\nsave set oldtime 0\nwait 6000\nswipe k2Mc.app 320 400\n"
+                    "until k2a 5000\nframes 2\ntap bmae\nframes 3"));
+    auto* ads = dynamic_cast<AdSimulator*>(backend->services().ads);
+    ASSERT_NE(ads, nullptr);
+    ASSERT_TRUE(ads->bannerShown());
+    Clip* bar = find("talk.bar1");
+    ASSERT_NE(bar, nullptr);
+    SDL_FRect strip = ads->bannerRect(backend->view());
+    SDL_Rect b = pixelRect(bar);
+    EXPECT_GE(float(b.y), strip.y + strip.h) << "the strip covers the bar's top";
+  }
+}
+
 TEST_F(DesktopRun, AResizedWindowShowsTheWholePhoneScreen) {
   start(true, 720, 1280);
   ASSERT_TRUE(run(std::string(kToPark) + "frames 5"));

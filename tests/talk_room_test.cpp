@@ -601,7 +601,7 @@ TEST_P(TalkRoomLayout, TheTalkSitsOnTheStageWhateverTheRoomsOffset) {
   t->textBox()->globalPos(gx, gy);
   EXPECT_FLOAT_EQ(gy, c.boxY) << "the text box, in stage units";
   t->bar1()->globalPos(gx, gy);
-  EXPECT_FLOAT_EQ(gy, c.top + 20) << "the bar, in stage units";
+  EXPECT_FLOAT_EQ(gy, c.top + 44) << "the bar, in stage units, below the ad strip";
   toChoice();
   t->button(1)->globalPos(gx, gy);
   EXPECT_FLOAT_EQ(gy, 300) << "the answer buttons, in stage units";

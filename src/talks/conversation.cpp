@@ -112,7 +112,8 @@ void ConversationScene::setUp() {
   boxY_ = float(lay.textBoxY());
 
   bar1_ = addKeep<AffectionBar>(*boy_);
-  bar1_->setPos(20, float(lay.top()) + 20);
+  // Below the ad strip that runs along the top of the screen.
+  bar1_->setPos(20, float(lay.top()) + 44);
 
   if (script_.hasRain) ame_ = addKeep<MusicPlayer>("ame", "ame.mp3");
 
