@@ -17,7 +17,6 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
-#include <stb_image_write.h>
 
 #include "app/driver.h"
 #include "app/game.h"
@@ -27,6 +26,7 @@
 #include "platform/sdl/desktop_backend.h"
 #include "platform/sdl/event_queue.h"
 #include "platform/sdl/net.h"
+#include "picture_files.h"
 #include "platform/stage.h"
 
 namespace {
@@ -35,23 +35,14 @@ namespace fs = std::filesystem;
 
 // A 4096x4096 JPEG of soft gradients (well under the 4 MB download limit).
 std::vector<unsigned char> largePicture() {
-  const int n = 4096;
-  std::vector<unsigned char> px(size_t(n) * n * 3);
-  for (int y = 0; y < n; ++y)
-    for (int x = 0; x < n; ++x) {
-      unsigned char* p = &px[(size_t(y) * n + x) * 3];
-      p[0] = static_cast<unsigned char>(x / 16);
-      p[1] = static_cast<unsigned char>(y / 16);
-      p[2] = static_cast<unsigned char>((x + y) / 32);
-    }
-  std::vector<unsigned char> out;
-  stbi_write_jpg_to_func(
-      [](void* ctx, void* data, int size) {
-        auto* o = static_cast<std::vector<unsigned char>*>(ctx);
-        o->insert(o->end(), static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + size);
+  return vmtest::jpegOf(
+      4096, 4096,
+      [](int x, int y, unsigned char* p) {
+        p[0] = static_cast<unsigned char>(x / 16);
+        p[1] = static_cast<unsigned char>(y / 16);
+        p[2] = static_cast<unsigned char>((x + y) / 32);
       },
-      &out, n, n, 3, px.data(), 80);
-  return out;
+      80);
 }
 
 void BM_FramesWhileALargeCardPictureArrives(benchmark::State& state) {

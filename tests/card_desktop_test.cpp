@@ -8,9 +8,9 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <stb_image_write.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -37,6 +37,7 @@
 #include "platform/stage.h"
 #include "velmora_config.h"
 #include "desktop_support.h"
+#include "picture_files.h"
 
 namespace {
 
@@ -149,19 +150,9 @@ class CardDesktop : public ::testing::Test {
 
 // A JPEG of w x h pixels in four broad colour bands.
 std::vector<unsigned char> bandedPicture(int w, int h) {
-  const unsigned char bands[4][3] = {{40, 150, 160}, {230, 120, 60}, {90, 60, 170}, {250, 210, 70}};
-  std::vector<unsigned char> px(size_t(w) * h * 3);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      for (int c = 0; c < 3; ++c) px[(size_t(y) * w + x) * 3 + c] = bands[y * 4 / h][c];
-  std::vector<unsigned char> out;
-  stbi_write_jpg_to_func(
-      [](void* ctx, void* data, int size) {
-        auto* o = static_cast<std::vector<unsigned char>*>(ctx);
-        o->insert(o->end(), static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + size);
-      },
-      &out, w, h, 3, px.data(), 90);
-  return out;
+  static const unsigned char bands[4][3] = {{40, 150, 160}, {230, 120, 60}, {90, 60, 170}, {250, 210, 70}};
+  return vmtest::jpegOf(
+      w, h, [h](int, int y, unsigned char* p) { std::copy_n(bands[y * 4 / h], 3, p); }, 90);
 }
 
 // The global rectangle of a clip on the stage.

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <stb_image_write.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -26,6 +25,7 @@
 #include <nlohmann/json.hpp>
 
 #include "card_host.h"
+#include "picture_files.h"
 #include "cards/card_album.h"
 #include "cards/card_record.h"
 #include "cards/card_viewer.h"
@@ -59,23 +59,11 @@ std::vector<unsigned char> readBytes(const fs::path& p) {
 std::vector<unsigned char> cardPicture() {
   fs::path built = fs::path(VELMORA_CARD_DIR) / "pirk" / "g-n1.jpg";
   if (fs::exists(built)) return readBytes(built);
-  const int w = 600, h = 800;
-  std::vector<unsigned char> px(size_t(w) * h * 3);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      unsigned char* p = &px[(size_t(y) * w + x) * 3];
-      p[0] = 240;
-      p[1] = static_cast<unsigned char>(150 + x * 80 / w);
-      p[2] = static_cast<unsigned char>(170 + y * 60 / h);
-    }
-  std::vector<unsigned char> out;
-  stbi_write_jpg_to_func(
-      [](void* ctx, void* data, int size) {
-        auto* o = static_cast<std::vector<unsigned char>*>(ctx);
-        o->insert(o->end(), static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + size);
-      },
-      &out, w, h, 3, px.data(), 85);
-  return out;
+  return vmtest::jpegOf(600, 800, [](int x, int y, unsigned char* p) {
+    p[0] = 240;
+    p[1] = static_cast<unsigned char>(150 + x * 80 / 600);
+    p[2] = static_cast<unsigned char>(170 + y * 60 / 800);
+  });
 }
 
 class RealCardHost : public ::testing::Test {

@@ -1617,7 +1617,9 @@ TEST_F(DesktopRun, TheCartShopLightsTheDotOfThePageShown) {
   Clip* shop = find("shopwin");
   ASSERT_NE(shop, nullptr);
   for (int turn = 0; turn < 4; ++turn) {
-    if (turn > 0) ASSERT_TRUE(run("tap shopwin.rightBtn\nframes 2"));
+    if (turn > 0) {
+      ASSERT_TRUE(run("tap shopwin.rightBtn\nframes 2"));
+    }
     ASSERT_EQ(shop->stateLabel().rfind("shop", 0), 0u) << shop->stateLabel();
     int page = shop->stateLabel().back() - '0';
     SCOPED_TRACE("page " + std::to_string(page));

@@ -33,8 +33,9 @@ TEST(Faces, EveryMarkInTheTalksAndScenesIsAFaceOfThatBoy) {
     }
     for (const SceneData& s : scenesOf(boy))
       for (const SceneStep& st : s.steps)
-        if (st.kind == StepKind::Line)
+        if (st.kind == StepKind::Line) {
           EXPECT_TRUE(hasFace(boy, st.line.face)) << s.title() << " line " << st.line.sourceLine;
+        }
   }
 }
 

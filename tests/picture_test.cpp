@@ -5,9 +5,8 @@
 #include <string>
 #include <vector>
 
-#include <stb_image_write.h>
-
 #include "platform/headless/headless.h"
+#include "picture_files.h"
 #include "platform/picture.h"
 
 namespace {
@@ -26,15 +25,7 @@ Bytes pngHeader(uint32_t w, uint32_t h) {
 
 // A real PNG of w x 1 grey pixels.
 Bytes pngRow(int w) {
-  std::vector<unsigned char> px(size_t(w), 128);
-  Bytes out;
-  stbi_write_png_to_func(
-      [](void* ctx, void* data, int size) {
-        auto* o = static_cast<Bytes*>(ctx);
-        o->insert(o->end(), static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + size);
-      },
-      &out, w, 1, 1, px.data(), w);
-  return out;
+  return vmtest::pngOf(w, 1, 1, [](int, int, unsigned char* px) { px[0] = 128; });
 }
 
 TEST(Picture, DecodesRealPicturesAndRefusesEverythingElse) {
@@ -96,16 +87,9 @@ TEST(Picture, APictureClipTakesThePicturesSizeAndDropsIt) {
 
 // A real PNG of w x h pixels, a colour ramp.
 Bytes pngOf(int w, int h) {
-  std::vector<unsigned char> px(size_t(w) * h * 3);
-  for (size_t i = 0; i < px.size(); ++i) px[i] = static_cast<unsigned char>(i * 7);
-  Bytes out;
-  stbi_write_png_to_func(
-      [](void* ctx, void* data, int size) {
-        auto* o = static_cast<Bytes*>(ctx);
-        o->insert(o->end(), static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + size);
-      },
-      &out, w, h, 3, px.data(), w * 3);
-  return out;
+  return vmtest::pngOf(w, h, 3, [](int x, int y, unsigned char* px) {
+    for (int c = 0; c < 3; ++c) px[c] = static_cast<unsigned char>((x + y) * 7 + c * 40);
+  });
 }
 
 TEST(Picture, APictureLargerThanItsFitIsDecodedSmallerWithItsAspect) {

@@ -595,7 +595,6 @@ TEST_F(SaveDir, ALinkedSaveFileIsWrittenThroughToItsTarget) {
       {"relative", {{"save.json", "elsewhere/real.json"}}, R"({"coin": 5})", 5},
       {"absolute", {{"save.json", "@/elsewhere/real.json"}}, R"({"coin": 6})", 6},
       {"chain", {{"save.json", "hop"}, {"hop", "elsewhere/../elsewhere/real.json"}}, R"({"coin": 7})", 7},
-      {"dangling", {{"save.json", "elsewhere/real.json"}}, std::nullopt, 0},
       {"broken_target", {{"save.json", "elsewhere/real.json"}}, "{\"coin\": ", 0},
   };
   for (const Case& c : cases) {
@@ -631,10 +630,13 @@ TEST_F(SaveDir, ALinkedSaveFileIsWrittenThroughToItsTarget) {
   }
 }
 
-// A save.json linked into a folder that is not there (a disk not mounted) is refused like
-// an unreadable file, and no folder is made along the link, not even by a later flush.
-TEST_F(SaveDir, ALinkIntoAMissingFolderIsRefusedAndMakesNoFolder) {
-  const std::string targets[] = {"disk/velmora/save.json", (dir_ / "disk" / "save.json").string()};
+// A save.json linked to something that is not there (a disk not mounted, a record moved
+// away) is refused like an unreadable file: nothing is written where the player will not
+// find it, and no folder is made along the link, not even by a later flush.
+TEST_F(SaveDir, ADanglingLinkIsRefusedAndMakesNoFolder) {
+  fs::create_directories(dir_ / "elsewhere");
+  const std::string targets[] = {"disk/velmora/save.json", (dir_ / "disk" / "save.json").string(),
+                                 "elsewhere/real.json"};
   for (const std::string& to : targets) {
     SCOPED_TRACE(to);
     fs::remove(file_);
@@ -647,6 +649,7 @@ TEST_F(SaveDir, ALinkIntoAMissingFolderIsRefusedAndMakesNoFolder) {
     EXPECT_FALSE(store.flush());
     EXPECT_FALSE(store.flushDurable());
     EXPECT_FALSE(fs::exists(dir_ / "disk"));
+    EXPECT_FALSE(fs::exists(dir_ / "elsewhere" / "real.json"));
     EXPECT_EQ(fs::read_symlink(file_).string(), to);
   }
 }

@@ -263,10 +263,13 @@ SaveStore::SaveStore(fs::path file, Warn warn, FileOps* ops) : file_(std::move(f
     file_ = (target.is_absolute() ? target : file_.parent_path() / target).lexically_normal();
     linked_ = true;
   }
-  // A link into a folder that is not there (a disk not mounted) is not followed: making the
-  // folders along it would put the record where the player will not find it again.
-  if (linked_ && !fs::is_directory(file_.parent_path().empty() ? fs::path(".") : file_.parent_path(), ec)) {
-    warn_("save file is a link to " + file_.string() + ", whose folder does not exist; saving is off");
+  // A link to something that is not there (a disk not mounted, a record moved away) is not
+  // followed: a first run written there, or the folders made along it, would put the record
+  // where the player will not find it again.
+  if (linked_ && !fs::exists(fs::symlink_status(file_, ec))) {
+    const bool noFolder = !fs::is_directory(file_.parent_path().empty() ? fs::path(".") : file_.parent_path(), ec);
+    warn_("save file is a link to " + file_.string() + (noFolder ? ", whose folder does not exist" : ", which does not exist") +
+          "; saving is off");
     refusal_ = Refusal::Unreadable;
     return;
   }
