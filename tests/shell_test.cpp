@@ -271,7 +271,9 @@ TEST(Title, ASaveRecordThatCannotBeReadIsNoticedOnTheTitle) {
     ASSERT_NE(notice, nullptr) << h.lastError();
     EXPECT_EQ(notice->visibleOnStage(), c.shown);
     EXPECT_EQ(notice->text(), c.notice);
-    if (c.told) EXPECT_NE(err.find(c.told), std::string::npos) << err;
+    if (c.told) {
+      EXPECT_NE(err.find(c.told), std::string::npos) << err;
+    }
     EXPECT_EQ(err.find("saving is off") != std::string::npos, c.refused && c.notice == unreadable) << err;
     // The title says it; no banner on top of it.
     vm::Clip* banner = h.find("saveBanner");
