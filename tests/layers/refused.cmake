@@ -9,9 +9,12 @@ set(failures "")
 function(expect_refusal case script expect)
   execute_process(COMMAND "${CMAKE_COMMAND}" ${ARGN} -P "${CHECKS}/${script}"
     OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+  # CMake wraps a long message at spaces (a long build path makes any message long):
+  # compare with every run of white space as one space.
+  string(REGEX REPLACE "[ \t\r\n]+" " " said "${out}${err}")
   if(rc EQUAL 0)
     string(APPEND failures "  ${case}: accepted\n")
-  elseif(NOT "${out}${err}" MATCHES "${expect}")
+  elseif(NOT "${said}" MATCHES "${expect}")
     string(APPEND failures "  ${case}: refused without saying '${expect}':\n${out}${err}\n")
   endif()
   set(failures "${failures}" PARENT_SCOPE)
