@@ -258,7 +258,7 @@ def card10():
     return ''.join(scene), g
 
 
-# 11 和真 打工的围裙: in the little restaurant's apron, carrying the day's special
+# 11 和真 小店员的围裙: in the little restaurant's apron, carrying the day's special
 def card11():
     g, bg = sky('s', '#fff3e0', '#fde9d2')
     wall = rect(0, 0, 600, 800, '#fff3e0') + rect(0, 0, 600, 70, '#c98a6e') + \
