@@ -336,6 +336,49 @@ Mean fileMean(const fs::path& file, float fx0, float fy0, float fx1, float fy1) 
   return m;
 }
 
+// Every text of the draw results, at the window's own scale, is at least 14 pixels tall:
+// the ten small faces of a ten draw and the large face of a single draw, on a 600-wide screen.
+TEST_F(CardDesktop, TheDrawResultsShowNoTextUnder14PixelsOnA600WideScreen) {
+  screenW = 600;
+  screenH = 800;
+  start();
+  ASSERT_TRUE(run(vmtest::toPark("save set coin 6300\n") + R"(
+frames 2
+tap gatyaBtn
+until gatya 1000
+frames 1
+tap g10btn
+wait 3800
+expect count gatya.fruitMcList 10
+frames 1
+)"));
+  auto* draw = dynamic_cast<vm::CardDrawScreen*>(game->root().child("gatya"));
+  ASSERT_NE(draw, nullptr);
+  // The pixels of one stage unit, as the window shows the stage.
+  float x0, y0, x1, y1;
+  backend->toPixel(0, 0, x0, y0);
+  backend->toPixel(100, 100, x1, y1);
+  const float perUnit = (y1 - y0) / 100;
+  auto expectReadable = [&](const vm::Clip* face) {
+    int texts = 0;
+    for (const vm::Clip* c : face->children()) {
+      if (c->text().empty() || !c->visible) continue;
+      ++texts;
+      EXPECT_GE(c->fontSize * c->globalScaleY() * perUnit, 14.f) << c->name() << " '" << c->text() << "'";
+    }
+    EXPECT_GE(texts, 2) << "the face shows its rank and whose card it is";
+  };
+  for (vm::CardFace* f : draw->fruitMcList) expectReadable(f);
+  ASSERT_TRUE(run("frames 20\ntap c4btn\nframes 2\ntap g1btn\nframes 2"));
+  bool sawSingle = false;
+  for (const vm::Clip* c : draw->children())
+    if (auto* f = dynamic_cast<const vm::CardFace*>(c)) {
+      sawSingle = true;
+      expectReadable(f);
+    }
+  EXPECT_TRUE(sawSingle);
+}
+
 TEST_F(CardDesktop, DrawResultsAndAlbumSlotsShowEachCardsOwnThumbnail) {
   const fs::path thumbs = VELMORA_CARD_LOOKS_DIR;
   ASSERT_TRUE(fs::is_directory(thumbs)) << "the build made no card thumbnails";

@@ -41,9 +41,9 @@ CardFace::CardFace(Rarity r, CardDrawScreen* owner)
   const RarityInfo& info = rarityInfo(r);
   // Everything inside the face's border, which keeps 9 units in.
   auto* rank = addKeep<Clip>("rank", "text");
-  rank->setPos(9, 9);
-  rank->setSize(kWidth - 18, 18);
-  rank->fontSize = 15;
+  rank->setPos(9, 7);
+  rank->setSize(kWidth - 18, 21);
+  rank->fontSize = kSmallestFont;
   rank->align = "center";
   rank->mouseEnabled = false;
   rank->setText(info.label);
@@ -54,16 +54,25 @@ CardFace::CardFace(Rarity r, CardDrawScreen* owner)
   g_->setSize(80, 45);
   g_->mouseEnabled = false;
   title_ = addKeep<Clip>("title", "text");
-  title_->setPos(9, 74);
-  title_->setSize(kWidth - 18, 29);
-  title_->fontSize = 11;
+  title_->setPos(9, 75);
+  title_->setSize(kWidth - 18, 28);
+  title_->fontSize = kSmallestFont;
   title_->align = "center";
   title_->mouseEnabled = false;
 }
 
 void CardFace::showCard(int k) {
   g_->gotoAndStop(k + 1);
-  title_->setText(cardTitle(rarity_, k, "\n"));
+  // A face at its own size holds the boy's name, large enough to read; a face shown larger
+  // (the single draw) has room for the caption too, in two lines.
+  if (scaleY >= 2) {
+    title_->fontSize = 11;
+    title_->setText(cardTitle(rarity_, k, "\n"));
+  } else {
+    title_->fontSize = kSmallestFont;
+    std::string title = cardTitle(rarity_, k, "\n");
+    title_->setText(title.substr(0, title.find('\n')));
+  }
 }
 
 void CardFace::placeCentre(float cx, float cy, float scale) {
