@@ -2240,6 +2240,8 @@ const std::vector<TextScreen>& textScreens() {
       {"singleDraw", "", "tap gatyaBtn\nuntil gatya 2000\nframes 1\ntap g1btn\nframes 5", {"抽卡结果"}, {"rank"}},
       {"tenDraw", "", "tap gatyaBtn\nuntil gatya 2000\nframes 1\ntap g10btn\nwait 4000", {"稀有", "普通"},
        {"rank"}},
+      {"cardAlbum", "save set objd {\"normal\": {\"2\": 1, \"4\": 1}, \"rare\": {}, \"srare\": {}, \"ssrare\": {}}",
+       "tap gatyaBtn\nuntil gatya 2000\nframes 1\ntap galbumBtn\nframes 2\ntap st1Btn\nframes 2", {"普通卡"}, {}},
       {"cartShop", "", "tap cusBtn\nframes 2", {"面包餐车", "等级1", "2000", "金币"}, {"cartName", "me"}},
       {"cartShopOwned", "save set car2lev 3", "tap cusBtn\ntap shopwin.rightBtn\nframes 2", {"可丽饼餐车", "使用"},
        {"cartName"}},
@@ -2324,6 +2326,10 @@ TEST_P(DesktopTexts, EveryTextStaysInsideItsFrame) {
                                           << str(d.frame);
       // Fitted, not squeezed out of sight.
       EXPECT_GE(float(d.px), 0.6f * float(d.askedPx)) << who << " drawn at " << d.px << " px of " << d.askedPx;
+      // Large enough to read on a small phone.
+      if (z.phoneW == 600 && !z.windowW) {
+        EXPECT_GE(d.px, 14) << who << " is drawn at " << d.px << " px on a 600-wide screen";
+      }
     }
     for (const std::string& want : t.mustShow) {
       bool found = std::any_of(texts.begin(), texts.end(),

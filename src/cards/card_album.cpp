@@ -30,18 +30,20 @@ CardSlot::CardSlot(Rarity r, int k)
       card_(k) {
   setStateCount(rarityInfo(r).slots + 1);
   setSize(100, 120);
-  // The looks draw the picture in the upper 88 x 74 and leave the band below it for this.
+  // The looks draw the picture in the upper 88 x 74 and leave the band below it for this:
+  // the boy's name, large enough to read on a small phone (the card's caption shows when
+  // it is opened).
   cap_ = addKeep<Clip>("cap", "text");
   cap_->setPos(6, 82);
   cap_->setSize(88, 34);
-  cap_->fontSize = 13;
+  cap_->fontSize = kSmallestCardText;
   cap_->align = "center";
   cap_->mouseEnabled = false;
 }
 
 void CardSlot::enterState(int n) {
   stop();
-  cap_->setText(n == 1 ? std::string("？") : cardTitle(rarity_, n - 1, "\n"));
+  cap_->setText(n == 1 ? std::string("？") : cardBoyName(rarity_, n - 1));
 }
 
 void CardSlot::arm(std::function<void()> onTap) {

@@ -43,7 +43,7 @@ CardFace::CardFace(Rarity r, CardDrawScreen* owner)
   auto* rank = addKeep<Clip>("rank", "text");
   rank->setPos(9, 7);
   rank->setSize(kWidth - 18, 21);
-  rank->fontSize = kSmallestFont;
+  rank->fontSize = kSmallestCardText;
   rank->align = "center";
   rank->mouseEnabled = false;
   rank->setText(info.label);
@@ -56,7 +56,7 @@ CardFace::CardFace(Rarity r, CardDrawScreen* owner)
   title_ = addKeep<Clip>("title", "text");
   title_->setPos(9, 75);
   title_->setSize(kWidth - 18, 28);
-  title_->fontSize = kSmallestFont;
+  title_->fontSize = kSmallestCardText;
   title_->align = "center";
   title_->mouseEnabled = false;
 }
@@ -69,9 +69,8 @@ void CardFace::showCard(int k) {
     title_->fontSize = 11;
     title_->setText(cardTitle(rarity_, k, "\n"));
   } else {
-    title_->fontSize = kSmallestFont;
-    std::string title = cardTitle(rarity_, k, "\n");
-    title_->setText(title.substr(0, title.find('\n')));
+    title_->fontSize = kSmallestCardText;
+    title_->setText(cardBoyName(rarity_, k));
   }
 }
 

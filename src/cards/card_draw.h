@@ -25,9 +25,6 @@ class PressButton;
 class CardFace : public Clip {
  public:
   static constexpr float kWidth = 104, kHeight = 112;
-  // The smallest text a face shows, in stage units: 14 pixels on a 600-wide screen, where a
-  // stage unit is five sixths of a pixel.
-  static constexpr float kSmallestFont = 17;
   CardFace(Rarity r, CardDrawScreen* owner);
   const char* kind() const override { return "CardFace"; }
   Rarity rarity() const { return rarity_; }

@@ -63,10 +63,15 @@ std::string cardCaption(Rarity r, int k) {
   return c ? c->caption : "";
 }
 
+std::string cardBoyName(Rarity r, int k) {
+  const Card* c = find(r, k);
+  return c ? Cast::get().value("k" + std::to_string(c->boy) + ".name").value_or("") : "";
+}
+
 std::string cardTitle(Rarity r, int k, const std::string& sep) {
   const Card* c = find(r, k);
   if (!c) return "";
-  std::string name = Cast::get().value("k" + std::to_string(c->boy) + ".name").value_or("");
+  std::string name = cardBoyName(r, k);
   return name.empty() ? c->caption : name + sep + c->caption;
 }
 

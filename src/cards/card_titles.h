@@ -12,6 +12,8 @@ namespace vm {
 int cardBoy(Rarity r, int k);
 // The caption of card k, without the boy's name ("" for a card that does not exist).
 std::string cardCaption(Rarity r, int k);
+// The name of the boy on card k, from the cast table ("" for a card that does not exist).
+std::string cardBoyName(Rarity r, int k);
 // "<boy's name><sep><caption>" ("" for a card that does not exist).
 std::string cardTitle(Rarity r, int k, const std::string& sep = "·");
 
