@@ -115,6 +115,19 @@ class CardDesktop : public ::testing::Test {
     game->launch();
     driver = std::make_unique<vm::Driver>(*game, nullptr, nullptr, vm::desktopDriverHooks(*backend));
   }
+  // A returning player with `record` set, from the park to the results of a ten draw.
+  static std::string toTenDrawResults(const std::string& record) {
+    return vmtest::toPark(record) + R"(
+frames 2
+tap gatyaBtn
+until gatya 1000
+frames 1
+tap g10btn
+wait 3800
+expect count gatya.fruitMcList 10
+frames 1
+)";
+  }
   bool run(const std::string& script) {
     bool ok = driver->run(script, "card desktop");
     if (!ok) ADD_FAILURE() << driver->error();
@@ -342,16 +355,7 @@ TEST_F(CardDesktop, TheDrawResultsShowNoTextUnder14PixelsOnA600WideScreen) {
   screenW = 600;
   screenH = 800;
   start();
-  ASSERT_TRUE(run(vmtest::toPark("save set coin 6300\n") + R"(
-frames 2
-tap gatyaBtn
-until gatya 1000
-frames 1
-tap g10btn
-wait 3800
-expect count gatya.fruitMcList 10
-frames 1
-)"));
+  ASSERT_TRUE(run(toTenDrawResults("save set coin 6300\n")));
   auto* draw = dynamic_cast<vm::CardDrawScreen*>(game->root().child("gatya"));
   ASSERT_NE(draw, nullptr);
   // The pixels of one stage unit, as the window shows the stage.
@@ -392,18 +396,9 @@ TEST_F(CardDesktop, DrawResultsAndAlbumSlotsShowEachCardsOwnThumbnail) {
     screenH = h;
     start();
     // Three N cards owned before the draw: 1, 3 and 5 (the record keeps card k under k + 1).
-    ASSERT_TRUE(run(vmtest::toPark(R"(save set coin 3000
+    ASSERT_TRUE(run(toTenDrawResults(R"(save set coin 3000
 save set objd {"normal": {"2": 1, "4": 2, "6": 1}, "rare": {}, "srare": {}, "ssrare": {}}
-)") + R"(
-frames 2
-tap gatyaBtn
-until gatya 1000
-frames 1
-tap g10btn
-wait 3800
-expect count gatya.fruitMcList 10
-frames 1
-)"));
+)")));
     auto* draw = dynamic_cast<vm::CardDrawScreen*>(game->root().child("gatya"));
     ASSERT_NE(draw, nullptr);
     Shot s = shoot("draw-results-" + std::to_string(w));
