@@ -1450,10 +1450,14 @@ class DesktopRun : public ::testing::Test {
     driver = std::make_unique<Driver>(*game, nullptr, nullptr, desktopDriverHooks(*backend));
     driver->setOutput(dumps);
   }
-  void TearDown() override {
+  // Takes the game and its window down (start() makes them anew).
+  void stop() {
     driver.reset();
     game.reset();
     backend.reset();
+  }
+  void TearDown() override {
+    stop();
     if (!shotDir.empty()) fs::remove_all(shotDir);
   }
   bool run(const std::string& script) {
@@ -1841,9 +1845,7 @@ TEST_F(DesktopRun, TheExitConfirmationIsTheGamesOwnAndKeepsInputFromTheGame) {
   };
   for (Size z : {Size{720, 1280}, Size{600, 800}}) {
     SCOPED_TRACE(std::to_string(z.w) + "x" + std::to_string(z.h));
-    driver.reset();
-    game.reset();
-    backend.reset();
+    stop();
     trace.clear();
     dialogs = true;
     start(/*scripted=*/false, z.w, z.h);
@@ -1949,9 +1951,7 @@ TEST_F(DesktopRun, EveryLaunchAtOneSizeShowsTheSameTitle) {
       SDL_Rect start;
     };
     auto launch = [&](int n) {
-      driver.reset();
-      game.reset();
-      backend.reset();
+      stop();
       trace.clear();
       start(true, z.w, z.h);
       Launch l;
@@ -1974,9 +1974,7 @@ TEST_F(DesktopRun, EveryLaunchAtOneSizeShowsTheSameTitle) {
     size_t differ = 0;
     for (size_t i = 0; i < first.shot.px.size(); ++i) differ += first.shot.px[i] != second.shot.px[i];
     EXPECT_EQ(differ, 0u) << "the two launches' titles differ in " << differ << " pixels";
-    driver.reset();
-    game.reset();
-    backend.reset();
+    stop();
     fs::remove_all(dir);
   }
 }
@@ -2008,9 +2006,7 @@ TEST_F(DesktopRun, FadedButtonsKeepReadableCaptions) {
       int w, h;
     };
     for (Size z : {Size{720, 1280}, Size{600, 800}}) {
-      driver.reset();
-      game.reset();
-      backend.reset();
+      stop();
       start(true, z.w, z.h);
       ASSERT_TRUE(run(std::string(kToPark) + "save set kpkp 0\n" + r.script));
       Clip* b = find(r.button);
@@ -2049,9 +2045,7 @@ TEST_F(DesktopRun, ThePressedLookFollowsTheButtonsShape) {
   for (Road r : {Road{"frames 1", "cusBtn", 0.08f}, Road{"tap setupBtn\nframes 3", "setup.backBtn", 0.03f},
                  Road{toTalk.c_str(), "room.talk.serect1Btn", 0}}) {
     SCOPED_TRACE(r.button);
-    driver.reset();
-    game.reset();
-    backend.reset();
+    stop();
     start();
     ASSERT_TRUE(run(std::string(kToPark) + r.script));
     Clip* b = find(r.button);
@@ -2086,9 +2080,7 @@ TEST_F(DesktopRun, TheAdStripClearsTheConversationsAffectionBar) {
   };
   for (Size z : {Size{720, 1280}, Size{600, 800}}) {
     SCOPED_TRACE(std::to_string(z.w) + "x" + std::to_string(z.h));
-    driver.reset();
-    game.reset();
-    backend.reset();
+    stop();
     start(true, z.w, z.h);
     ASSERT_TRUE(run(std::string(kToPark) +
                     "save set k2lev 1\nsave set oldtime 0\nwait 6000\nswipe k2Mc.app 320 400\n"
@@ -2112,9 +2104,7 @@ TEST_F(DesktopRun, TheAlbumsNamesSitBelowTheFaces) {
   };
   for (Size z : {Size{720, 1280}, Size{600, 800}}) {
     SCOPED_TRACE(std::to_string(z.w) + "x" + std::to_string(z.h));
-    driver.reset();
-    game.reset();
-    backend.reset();
+    stop();
     start(true, z.w, z.h);
     ASSERT_TRUE(run(std::string(kToPark) + "save set k1lev 1\nsave set k2lev 1\nsave set k3lev 5\n"
                     "tap albumBtn\nuntil album 2000\nframes 2"));
@@ -2304,9 +2294,7 @@ TEST_P(DesktopTexts, EveryTextStaysInsideItsFrame) {
                                         std::to_string(z.windowH)
                                   : "");
     SCOPED_TRACE(size);
-    driver.reset();
-    game.reset();
-    backend.reset();
+    stop();
     trace.clear();
     start(true, z.phoneW, z.phoneH);
     std::string script = std::string(kPlayedOn) + t.saved + "\n" + kLaunchToPark + t.script + "\n";
