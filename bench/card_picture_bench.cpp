@@ -18,20 +18,20 @@
 
 #include <benchmark/benchmark.h>
 
-#include "app/driver.h"
-#include "app/game.h"
 #include "cards/card_album.h"
 #include "cards/card_record.h"
 #include "cards/card_viewer.h"
 #include "platform/sdl/desktop_backend.h"
 #include "platform/sdl/event_queue.h"
 #include "platform/sdl/net.h"
+#include "desktop_game.h"
 #include "picture_files.h"
 #include "platform/stage.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using vmbench::DesktopGame;
 
 // A 4096x4096 JPEG of soft gradients (well under the 4 MB download limit).
 std::vector<unsigned char> largePicture() {
@@ -46,10 +46,6 @@ std::vector<unsigned char> largePicture() {
 }
 
 void BM_FramesWhileALargeCardPictureArrives(benchmark::State& state) {
-  if (!std::getenv("VELMORA_BENCH_DISPLAY")) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-  }
   fs::path dir = fs::temp_directory_path() / ("velmora-bench-cards-" + std::to_string(::getpid()));
   fs::create_directories(dir / "pirk");
   {
@@ -59,37 +55,22 @@ void BM_FramesWhileALargeCardPictureArrives(benchmark::State& state) {
   }
   const std::string hostBefore = vm::cardHost();
   for (auto _ : state) {
-    vm::sdl::DesktopConfig cfg;
-    cfg.scripted = true;
-    cfg.nativeDialogs = false;
-#ifdef VELMORA_ASSET_DIR
-    cfg.assetDir = VELMORA_ASSET_DIR;
-    cfg.musicDir = VELMORA_MUSIC_DIR;
-#endif
     vm::sdl::GameThreadQueue queue;
-    auto backend = std::make_unique<vm::sdl::DesktopBackend>(cfg);
     vm::sdl::NetWorker net(queue);
     net.allowFiles(dir);
     vm::sdl::CurlDownloads downloads(net);
-    vm::Services s = backend->services();
-    s.downloads = &downloads;
-    auto inner = s.pumpEvents;
-    s.pumpEvents = [inner, &queue] {
-      if (inner) inner();
-      queue.runPending();
-    };
-    vm::GameOptions go;
-    go.stage.startMs = 1'700'000'000'000;
-    go.cardHost = vm::fileUrl(dir.string());
-    auto game = std::make_unique<vm::Game>(go, s);
-    backend->attach(&game->stage());
-    game->launch();
-    vm::DriverHooks hooks;
-    auto* be = backend.get();
-    hooks.afterFrame = [be] { be->afterFrame(); };
-    hooks.ad = [be](const std::string& op, const std::string& pos) { return be->scriptAd(op, pos); };
-    auto driver = std::make_unique<vm::Driver>(*game, nullptr, nullptr, hooks);
-    bool ok = driver->run(R"(
+    DesktopGame g(true, [&](vm::Services& s, vm::GameOptions& go) {
+      s.downloads = &downloads;
+      auto inner = s.pumpEvents;
+      s.pumpEvents = [inner, &queue] {
+        if (inner) inner();
+        queue.runPending();
+      };
+      go.cardHost = vm::fileUrl(dir.string());
+    });
+    vm::Game* game = g.game.get();
+    vm::sdl::DesktopBackend* backend = g.backend.get();
+    bool ok = g.play(R"(
 save set ft true
 save set fname "林"
 save set mname "小雨"
@@ -113,10 +94,9 @@ frames 1
 tap st1Btn
 frames 2
 tap st1Btn
-)",
-                          "bench");
+)");
     if (!ok) {
-      state.SkipWithError(driver->error().c_str());
+      state.SkipWithError(g.driver->error().c_str());
       break;
     }
     auto* album = dynamic_cast<vm::CardAlbumScreen*>(game->root().child("galbum"));
@@ -149,8 +129,6 @@ tap st1Btn
       next += period;
       std::this_thread::sleep_until(next);
     }
-    driver.reset();
-    game.reset();
     if (!shown) {
       state.SkipWithError("the picture did not show within 20 s");
       break;

@@ -33,10 +33,7 @@
 #include <X11/Xutil.h>
 #endif
 
-#include "app/driver.h"
-#include "app/game.h"
-#include "platform/sdl/desktop_backend.h"
-#include "platform/stage.h"
+#include "desktop_game.h"
 
 extern char** environ;
 
@@ -44,22 +41,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool onDisplay() {
-  const char* d = std::getenv("VELMORA_BENCH_DISPLAY");
-  return d && std::string(d) == "1";
-}
-
-// Offscreen with SDL's dummy audio; on a display, audio as the machine has it.
-void useDrivers() {
-  if (onDisplay()) return;
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-}
-
-int64_t epochMs() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
+using vmbench::DesktopGame;
+using vmbench::epochMs;
+using vmbench::onDisplay;
+using vmbench::useDrivers;
 
 // A later run reaching the full park: cart 1 at level 3 holds 20 customers, the first
 // build fills it, and a boy of the cart comes after 5 s.
@@ -99,38 +84,6 @@ fs::path writeScript(const std::string& name, const std::string& text) {
   std::ofstream(p) << text;
   return p;
 }
-
-// The game in a window with a driver for setting the scene. `scripted` false gives the real
-// program's window and frame loop (ads on timers, the real wall clock).
-struct DesktopGame {
-  explicit DesktopGame(bool scripted) {
-    useDrivers();
-    vm::sdl::DesktopConfig cfg;
-    cfg.scripted = scripted;
-    cfg.nativeDialogs = false;
-#ifdef VELMORA_ASSET_DIR
-    cfg.assetDir = VELMORA_ASSET_DIR;
-    cfg.musicDir = VELMORA_MUSIC_DIR;
-#endif
-    backend = std::make_unique<vm::sdl::DesktopBackend>(cfg);
-    vm::GameOptions go;
-    go.stage.startMs = scripted ? 1'700'000'000'000 : epochMs();
-    game = std::make_unique<vm::Game>(go, backend->services());
-    backend->attach(&game->stage());
-    game->launch();
-    vm::DriverHooks hooks;
-    auto* be = backend.get();
-    hooks.afterFrame = [be] { be->afterFrame(); };
-    hooks.ad = [be](const std::string& op, const std::string& pos) { return be->scriptAd(op, pos); };
-    hooks.net = [be](bool up) { return be->scriptNet(up); };
-    hooks.download = [be](const std::string& op) { return be->scriptDownload(op); };
-    driver = std::make_unique<vm::Driver>(*game, nullptr, nullptr, hooks);
-  }
-  bool play(const std::string& script) { return driver->run(script, "bench"); }
-  std::unique_ptr<vm::sdl::DesktopBackend> backend;
-  std::unique_ptr<vm::Game> game;
-  std::unique_ptr<vm::Driver> driver;
-};
 
 struct Usage {
   double cpu = 0;     // user + system seconds, all threads
